@@ -1,0 +1,113 @@
+#pragma once
+
+#include <string>
+
+#include "colour.h"
+
+// The window elements as the drill logic sees them: each kind offers exactly
+// the operations the handlers perform on it, so any window toolkit (or a
+// test's fake window) can stand behind them. Texts are UTF-8; in message box
+// texts a carriage return ('\r') starts a new line.
+namespace drill {
+
+class FormElement {
+public:
+    virtual ~FormElement() = default;
+    virtual void SetCaption(const std::string& caption) = 0;
+    virtual void SetBackColour(Colour colour) = 0;
+    // Closes the window; the toolkit then raises the Unload event.
+    virtual void Unload() = 0;
+    // Ends the program at once with a failure status, without the window
+    // being shown again. Used only when a result could not be recorded.
+    virtual void Terminate(int exitStatus) = 0;
+};
+
+class LabelElement {
+public:
+    virtual ~LabelElement() = default;
+    virtual void SetCaption(const std::string& caption) = 0;
+    virtual void SetForeColour(Colour colour) = 0;
+};
+
+class TextBoxElement {
+public:
+    virtual ~TextBoxElement() = default;
+    virtual std::string Text() const = 0;
+    virtual void SetText(const std::string& text) = 0;
+    virtual void SetEnabled(bool enabled) = 0;
+    virtual void SetFocus() = 0;
+};
+
+class ComboBoxElement {
+public:
+    virtual ~ComboBoxElement() = default;
+    virtual void SetEnabled(bool enabled) = 0;
+    // Sets the text of the edit field; the logic only ever empties it.
+    virtual void SetText(const std::string& text) = 0;
+    // Position of the picked item counted from 0, or -1 when none is picked.
+    virtual int ListIndex() const = 0;
+};
+
+class ButtonElement {
+public:
+    virtual ~ButtonElement() = default;
+    virtual void SetVisible(bool visible) = 0;
+};
+
+class TimerElement {
+public:
+    virtual ~TimerElement() = default;
+    // Enabling starts a fresh 1000 ms interval; disabling stops ticks at once.
+    virtual void SetEnabled(bool enabled) = 0;
+};
+
+// The background music player. Setting the URL plays that file once at the
+// player's volume; any failure of the player is silent.
+class PlayerElement {
+public:
+    virtual ~PlayerElement() = default;
+    virtual void SetUrl(const std::string& url) = 0;
+    virtual void Close() = 0;
+};
+
+enum class BoxStyle : int {
+    OkOnly = 0,
+    YesNo = 4,
+};
+
+namespace box_answer {
+inline constexpr int Ok = 1;
+inline constexpr int Yes = 6;
+inline constexpr int No = 7;
+}  // namespace box_answer
+
+// Modal message boxes without an icon. Show returns the code of the button
+// pressed: 1 for OK, 6 for Yes, 7 for No. In a Yes/No box Yes is the default.
+class MessageBoxes {
+public:
+    virtual ~MessageBoxes() = default;
+    virtual int Show(const std::string& text, BoxStyle style, const std::string& title) = 0;
+};
+
+// Every element of the window by its name. The window owns them all; the
+// roster only refers to them.
+struct Roster {
+    FormElement& Form1;
+    LabelElement& Label1;
+    LabelElement& Label2;
+    LabelElement& Label3;
+    LabelElement& Label4;
+    LabelElement& Label5;
+    LabelElement& Label6;
+    TextBoxElement& Text1;
+    TextBoxElement& Text2;
+    ComboBoxElement& Combo1;
+    ComboBoxElement& Combo2;
+    ComboBoxElement& Combo3;
+    ButtonElement& Command1;
+    TimerElement& Timer1;
+    PlayerElement& WindowsMediaPlayer1;
+    MessageBoxes& Boxes;
+};
+
+}  // namespace drill

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "drill_record.h"
+#include "elements.h"
+#include "operation_kinds.h"
+#include "random_source.h"
+
+namespace drill {
+
+// Makes the next problem of a drill: picks the operation from the mode, the
+// level and (in the four-operations mode) the time elapsed, draws the numbers
+// into the record and shows the problem in Label2.
+class ProblemMaker {
+public:
+    ProblemMaker(DrillRecord& record, LabelElement& problemLabel, RandomSource& random);
+
+    void Task();
+    void MakeAddition();
+    void MakeSubtraction();
+    void MakeMultiplication();
+    void MakeDivision();
+
+private:
+    void Make(Operation operation);
+    std::uint8_t UpToTenTimesLevel();  // 1 to 10 x Level
+    std::uint8_t TimesTableRow();      // 2 to 9 at level 5, else 2L or 2L+1
+    std::uint8_t TwoToNine();
+    void ShowProblem(std::string_view sign);
+
+    DrillRecord& record_;
+    LabelElement& problemLabel_;
+    RandomSource& random_;
+};
+
+}  // namespace drill
