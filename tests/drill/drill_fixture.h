@@ -1,0 +1,42 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "drill/drill_form.h"
+#include "fake_window.h"
+
+// A started program on a fake window: the welcome box is shown, the
+// generator seeded and the results file opened.
+class DrillFixture : public testing::Test {
+protected:
+    static constexpr double StartTime = 45296.75;  // 12:34:56.75
+
+    fake::Window window;
+    fake::FixedRandom random{{0.0}};
+    fake::Results results{window.log};
+    drill::DrillForm form{window.roster(), random, results, [] { return StartTime; }};
+
+    void SetUp() override { form.Form1Load(); }
+
+    void Pick(fake::ComboBox& list, int index, void (drill::DrillForm::*click)()) {
+        list.index = index;
+        (form.*click)();
+    }
+    void Choose(int operationIndex, int levelIndex, int minutesIndex) {
+        Pick(window.Combo1, operationIndex, &drill::DrillForm::Combo1Click);
+        Pick(window.Combo2, levelIndex, &drill::DrillForm::Combo2Click);
+        Pick(window.Combo3, minutesIndex, &drill::DrillForm::Combo3Click);
+    }
+    void StartDrill(int operationIndex = 0, int levelIndex = 0, int minutesIndex = 0) {
+        Choose(operationIndex, levelIndex, minutesIndex);
+        form.Command1Click();
+    }
+    void Type(const std::string& text) {
+        window.Text1.text = text;
+        form.Text1KeyPress(13);
+    }
+    void Tick(int times = 1) {
+        for (int i = 0; i < times; ++i) form.Timer1Timer();
+    }
+    const drill::DrillRecord& record() const { return form.Record(); }
+};

@@ -1,0 +1,240 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "drill/colour.h"
+#include "drill_fixture.h"
+
+namespace {
+
+using drill::BoxStyle;
+namespace colours = drill::colours;
+
+class StartUp : public DrillFixture {
+    void SetUp() override {}  // these tests run the Load handler themselves
+};
+
+TEST_F(StartUp, ShowsTheWelcomeBoxThenSeedsThenOpensTheResults) {
+    form.Form1Load();
+    ASSERT_EQ(window.Boxes.shown.size(), 1u);
+    const auto& box = window.Boxes.shown[0];
+    EXPECT_EQ(box.title, "Программа \"Цифрокрут\"");
+    EXPECT_EQ(box.style, BoxStyle::OkOnly);
+    const std::string lead =
+        "Программа \"Цифрокрут\" помогает учащимся младших классов осваивать арифметические действия."
+        "\rРезультаты ответов записываются в файл \"Результаты\".\r\r";
+    ASSERT_EQ(box.text.substr(0, lead.size()), lead);
+    const std::string credits = box.text.substr(lead.size());
+    EXPECT_EQ(std::count(credits.begin(), credits.end(), '\r'), 1) << "two credit lines";
+    EXPECT_NE(credits.find("Цифрокрут"), std::string::npos);
+    EXPECT_NE(credits.find("2026"), std::string::npos);
+
+    EXPECT_EQ(random.seeds, std::vector<double>{StartTime});
+    EXPECT_EQ(window.log, (fake::Log{"MsgBox.Show(" + box.title + "|" + box.text + ")", "Results.Open()"}));
+    EXPECT_TRUE(results.open);
+    EXPECT_EQ(window.Form1.terminatedWith, 0);
+}
+
+TEST_F(StartUp, AResultsFileThatCannotBeOpenedEndsTheProgramWithAReason) {
+    results.openFailure = "Не удалось открыть файл \"Результаты.txt\": нет доступа.";
+    form.Form1Load();
+    ASSERT_EQ(window.Boxes.shown.size(), 2u);
+    const auto& box = window.Boxes.shown[1];
+    EXPECT_EQ(box.title, "Ошибка");
+    EXPECT_EQ(box.style, BoxStyle::OkOnly);
+    EXPECT_EQ(box.text, *results.openFailure + "\r\rПрограмма будет закрыта.");
+    EXPECT_EQ(window.Form1.terminatedWith, 1);
+    EXPECT_EQ(window.log.back(), "Form1.Terminate(1)");
+}
+
+using Choices = DrillFixture;
+
+TEST_F(Choices, AFreshWindowHasNothingChosen) {
+    EXPECT_EQ(record().OperationKind, 0);
+    EXPECT_EQ(record().Level, 0);
+    EXPECT_EQ(record().DrillMinutes, 0);
+    EXPECT_EQ(record().SolvedCount, 0u);
+    EXPECT_TRUE(record().PromptText.empty());
+}
+
+TEST_F(Choices, PickingAnOperationSetsItsCodeNameAndCaptions) {
+    const char* names[] = {"Сложение", "Вычитание", "Умножение", "Деление", "4 действия", "Случайные действия"};
+    for (int i = 0; i < 6; ++i) {
+        Pick(window.Combo1, i, &drill::DrillForm::Combo1Click);
+        EXPECT_EQ(record().OperationKind, i + 1);
+        EXPECT_EQ(record().OperationName, names[i]);
+        EXPECT_EQ(window.Form1.caption, names[i]);
+        EXPECT_EQ(window.Label3.caption, "Действие");
+    }
+}
+
+TEST_F(Choices, LevelAndMinutesAreThePickedPositionPlusOne) {
+    for (int i = 0; i < 5; ++i) {
+        Pick(window.Combo2, i, &drill::DrillForm::Combo2Click);
+        Pick(window.Combo3, 4 - i, &drill::DrillForm::Combo3Click);
+        EXPECT_EQ(record().Level, i + 1);
+        EXPECT_EQ(record().DrillMinutes, 5 - i);
+    }
+}
+
+TEST_F(Choices, AClickWithoutAPickChangesNothing) {
+    Choose(1, 2, 3);
+    window.log.clear();
+    for (int index : {-1, 6, 99}) Choose(index, index, index);
+    EXPECT_EQ(record().OperationKind, 2);
+    EXPECT_EQ(record().Level, 3);
+    EXPECT_EQ(record().DrillMinutes, 4);
+    EXPECT_TRUE(window.log.empty());
+}
+
+struct Missing {
+    bool operation, level, minutes;
+    const char* message;
+};
+
+void PrintTo(const Missing& m, std::ostream* os) { *os << m.message; }
+
+class RefusedStart : public DrillFixture, public testing::WithParamInterface<Missing> {};
+
+TEST_P(RefusedStart, NamesEveryMissingChoiceAndChangesNothingElse) {
+    const Missing m = GetParam();
+    if (!m.operation) Pick(window.Combo1, 0, &drill::DrillForm::Combo1Click);
+    if (!m.level) Pick(window.Combo2, 0, &drill::DrillForm::Combo2Click);
+    if (!m.minutes) Pick(window.Combo3, 0, &drill::DrillForm::Combo3Click);
+    window.log.clear();
+    const auto before = window.Boxes.shown.size();
+
+    form.Command1Click();
+
+    ASSERT_EQ(window.Boxes.shown.size(), before + 1);
+    EXPECT_EQ(window.Boxes.shown.back().text, m.message);
+    EXPECT_EQ(window.Boxes.shown.back().title, "Внимание!");
+    EXPECT_EQ(window.Boxes.shown.back().style, BoxStyle::OkOnly);
+    EXPECT_EQ(window.log.size(), 1u) << "only the box";
+    EXPECT_TRUE(record().PromptText.empty());
+    EXPECT_TRUE(window.Command1.visible);
+    EXPECT_FALSE(window.Timer1.enabled);
+    EXPECT_FALSE(window.Text1.enabled);
+}
+
+INSTANTIATE_TEST_SUITE_P(SevenMessages, RefusedStart,
+                         testing::Values(Missing{true, true, true, "Введите действие, уровень, время."},
+                                         Missing{true, true, false, "Введите действие, уровень."},
+                                         Missing{true, false, true, "Введите действие, время."},
+                                         Missing{false, true, true, "Введите уровень, время."},
+                                         Missing{true, false, false, "Введите действие."},
+                                         Missing{false, true, false, "Введите уровень."},
+                                         Missing{false, false, true, "Введите время."}),
+                         [](const testing::TestParamInfo<Missing>& c) {
+                             std::string name = "Missing";
+                             if (c.param.operation) name += "Operation";
+                             if (c.param.level) name += "Level";
+                             if (c.param.minutes) name += "Minutes";
+                             return name;
+                         });
+
+using Start = DrillFixture;
+
+TEST_F(Start, LocksTheChoicesAndStartsTheDrillInOrder) {
+    Choose(0, 1, 2);
+    window.log.clear();
+    form.Command1Click();
+    const std::string grey = "sys:17";
+    EXPECT_EQ(window.log, (fake::Log{
+                              "Label3.SetForeColour(" + grey + ")", "Combo1.SetEnabled(0)",
+                              "Label4.SetForeColour(" + grey + ")", "Combo2.SetEnabled(0)",
+                              "Label5.SetForeColour(" + grey + ")", "Combo3.SetEnabled(0)",
+                              "Command1.SetVisible(0)", "Text1.SetEnabled(1)", "Timer1.SetEnabled(1)",
+                              "Label2.SetCaption(1 + 1 = )", "Text1.SetText()", "Text1.SetFocus()",
+                              "WindowsMediaPlayer1.SetUrl(muz.mp3)"}));
+    EXPECT_EQ(record().Answer, 2);
+    EXPECT_EQ(record().Level, 2);
+    EXPECT_EQ(record().DrillMinutes, 3);
+}
+
+TEST_F(Start, ZeroesTheCountersAndTheClock) {
+    StartDrill(0, 0, 1);
+    Type("2");
+    Type("0");
+    Tick(5);
+    form.Command1Click();  // the button is hidden in a drill; a stray click restarts the counts
+    EXPECT_EQ(record().SolvedCount, 0u);
+    EXPECT_EQ(record().CorrectCount, 0u);
+    EXPECT_EQ(record().ElapsedSeconds, 0);
+    EXPECT_EQ(record().ElapsedMinutes, 0);
+}
+
+using Answering = DrillFixture;
+
+TEST_F(Answering, ARightAnswerIsCountedAndTurnsTheWindowPink) {
+    StartDrill(2, 0, 0);  // 2 x 2 with every draw 0
+    ASSERT_EQ(window.Label2.caption, "2 x 2 = ");
+    window.log.clear();
+    Type("4");
+    EXPECT_EQ(window.Form1.back, colours::RightAnswer);
+    EXPECT_EQ(window.Form1.back, drill::Colour::Fixed(0x00FFC0FF));
+    EXPECT_EQ(record().CorrectCount, 1u);
+    EXPECT_EQ(record().SolvedCount, 1u);
+    EXPECT_EQ(window.log, (fake::Log{"Text1.Text()", "Form1.SetBackColour(bgr:16761087)",
+                                     "Label2.SetCaption(2 x 2 = )", "Text1.SetText()", "Text1.SetFocus()"}));
+}
+
+TEST_F(Answering, AWrongAnswerIsCountedAndTurnsTheWindowGrey) {
+    StartDrill(0, 0, 0);
+    Type("3");
+    EXPECT_EQ(window.Form1.back, drill::Colour::Fixed(0x00C0C0C0));
+    EXPECT_EQ(record().CorrectCount, 0u);
+    EXPECT_EQ(record().SolvedCount, 1u);
+    EXPECT_TRUE(window.Text1.text.empty());
+    EXPECT_TRUE(window.Text1.focused);
+}
+
+TEST_F(Answering, TypedTextIsJudgedByItsValue) {
+    const std::pair<std::string, bool> typed[] = {
+        {"", false}, {"2", true}, {" 2 ", true}, {"2abc", true}, {"2.0", true}, {"2,9", true},
+        {"&H2", true}, {"&O2", true}, {"2e0", true}, {"0.2d1", true}, {"+2", true}, {"-2", false},
+        {"2.5", false}, {"1e999", false}, {std::string(400, '9'), false}, {"два", false}};
+    StartDrill(0, 0, 0);  // every problem is 1 + 1 with every draw 0
+    std::uint32_t right = 0;
+    for (const auto& [text, isRight] : typed) {
+        ASSERT_EQ(record().Answer, 2);
+        Type(text);
+        right += isRight;
+        EXPECT_EQ(window.Form1.back, isRight ? colours::RightAnswer : colours::WrongAnswer) << "«" << text << "»";
+    }
+    EXPECT_EQ(record().CorrectCount, right);
+    EXPECT_EQ(record().SolvedCount, std::size(typed));
+}
+
+TEST_F(Answering, EnterOnAnEmptyBoxIsAWrongAnswerWithANewProblem) {
+    StartDrill(0, 4, 0);
+    random.SetDraws({0.5});
+    Type("");
+    EXPECT_EQ(record().SolvedCount, 1u);
+    EXPECT_EQ(window.Form1.back, colours::WrongAnswer);
+    EXPECT_EQ(window.Label2.caption, "26 + 26 = ");
+}
+
+TEST_F(Answering, KeysOtherThanEnterDoNothing) {
+    StartDrill();
+    window.log.clear();
+    for (int key : {int{'1'}, int{'2'}, 8, 10, 27, 0, 255}) form.Text1KeyPress(key);
+    EXPECT_TRUE(window.log.empty());
+    EXPECT_EQ(record().SolvedCount, 0u);
+}
+
+TEST_F(Answering, CountsStayExactFarPastTwoHundredAndFiftyFive) {
+    StartDrill(0, 0, 4);
+    for (int i = 0; i < 1000; ++i) Type(i % 4 == 0 ? "2" : "");
+    EXPECT_EQ(record().SolvedCount, 1000u);
+    EXPECT_EQ(record().CorrectCount, 250u);
+    window.Boxes.answers = {drill::box_answer::No};
+    Tick(300);
+    ASSERT_EQ(results.lines.size(), 1u);
+    EXPECT_EQ(results.lines[0].solved, 1000u);
+    EXPECT_EQ(results.lines[0].correct, 250u);
+    EXPECT_EQ(window.Boxes.shown.back().text,
+              "Решено примеров: 1000\rРешено правильно: 250\r\rЗакрыть программу?");
+}
+
+}  // namespace
