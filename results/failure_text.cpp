@@ -1,0 +1,67 @@
+#include "failure_text.h"
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <string_view>
+
+#include "results_file.h"
+
+namespace results {
+
+namespace {
+
+struct ErrorReason {
+    int error;
+    std::string_view reason;
+};
+
+// System errors the pupil may meet, in words a teacher can act on.
+constexpr std::array<ErrorReason, 18> ErrorReasons{{
+    {EACCES, "нет доступа к файлу или папке"},
+    {EPERM, "нет доступа к файлу или папке"},
+    {EROFS, "диск или папка доступны только для чтения"},
+    {EISDIR, "под этим именем находится папка"},
+    {ENOSPC, "на диске не осталось места"},
+    {EDQUOT, "исчерпана дисковая квота"},
+    {ENOENT, "папка для файла не найдена"},
+    {ENOTDIR, "часть пути к файлу не является папкой"},
+    {EIO, "ошибка ввода-вывода при работе с диском"},
+    {EMFILE, "открыто слишком много файлов"},
+    {ENFILE, "открыто слишком много файлов"},
+    {ELOOP, "символические ссылки на файл образуют петлю"},
+    {ENAMETOOLONG, "слишком длинное имя файла"},
+    {ETXTBSY, "файл занят другой программой"},
+    {EBUSY, "файл занят другой программой"},
+    {EFBIG, "файл стал слишком большим"},
+    {EBADF, "файл не открыт"},
+    {ENXIO, "устройство, на которое указывает файл, недоступно"},
+}};
+
+constexpr std::string_view NoCodePageReason = "в системе нет кодировки Windows-1251";
+
+std::string Reason(int error) {
+    for (const auto& row : ErrorReasons) {
+        if (row.error == error) return std::string(row.reason);
+    }
+    return "системная ошибка " + std::to_string(error) + " (" + std::strerror(error) + ")";
+}
+
+std::string Quoted(std::string_view name) { return "\"" + std::string(name) + "\""; }
+
+std::string OpenPrefix() {
+    return "Не удалось открыть файл " + Quoted(ResultsFileName) + " для записи результатов: ";
+}
+
+}  // namespace
+
+std::string OpenFailureText(int error) { return OpenPrefix() + Reason(error) + "."; }
+
+std::string WriteFailureText(int error) {
+    return "Не удалось записать результат в файл " + Quoted(ResultsFileName) + ": " +
+           Reason(error) + ".";
+}
+
+std::string NoCodePageText() { return OpenPrefix() + std::string(NoCodePageReason) + "."; }
+
+}  // namespace results

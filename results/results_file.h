@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string_view>
+
+#include "date_time_text.h"
+#include "drill/results_log.h"
+
+namespace results {
+
+// No path: the file lies in the current working directory.
+inline constexpr std::string_view ResultsFileName = "Результаты.txt";
+
+// The results file on disk, in Windows-1251. Each line is on the disk by the
+// time Append reports success.
+class ResultsFile final : public drill::ResultsLog {
+public:
+    explicit ResultsFile(DateTimeSource now = SystemDateTimeText);
+    ~ResultsFile() override;
+    ResultsFile(const ResultsFile&) = delete;
+    ResultsFile& operator=(const ResultsFile&) = delete;
+
+    drill::ResultsFailure Open() override;
+    drill::ResultsFailure Append(const drill::DrillOutcome& outcome) override;
+    void Close() override;
+
+private:
+    DateTimeSource now_;
+    int fd_ = -1;
+};
+
+}  // namespace results

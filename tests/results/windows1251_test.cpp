@@ -1,0 +1,49 @@
+#include "results/windows1251.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "hex_bytes.h"
+
+namespace {
+
+TEST(Windows1251, IsAvailable) { EXPECT_TRUE(results::Windows1251Available()); }
+
+// The code page puts the Russian alphabet in order from 0xC0, capitals first.
+TEST(Windows1251, EncodesTheRussianAlphabet) {
+    const std::string capitals = "АБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ";
+    const std::string small = "абвгдежзийклмнопрстуфхцчшщъыьэюя";
+    std::string expected;
+    for (int byte = 0xC0; byte <= 0xFF; ++byte) expected += static_cast<char>(byte);
+    EXPECT_EQ(results::ToWindows1251(capitals + small), expected);
+}
+
+struct EncodingCase {
+    const char* what;
+    const char* utf8;
+    const char* expectedHex;
+};
+
+const EncodingCase EncodingCases[] = {
+    {"plain ASCII stays as it is", "05.03.2024, 9:07:05 AM.", "30 35 2e 30 33 2e 32 30 32 34 2c 20 "
+                                                              "39 3a 30 37 3a 30 35 20 41 4d 2e"},
+    {"line end", "\r\n", "0d 0a"},
+    {"yo and the number sign", "Ёё№", "a8 b8 b9"},
+    {"quotes, dash and euro of the code page", "«—€»", "ab 97 88 bb"},
+    {"a control character passes through", "\x1a", "1a"},
+    {"nothing", "", ""},
+    {"an emoji becomes one question mark", "😀", "3f"},
+    {"Chinese characters, one mark each", "2024年3月5日", "32 30 32 34 3f 33 3f 35 3f"},
+    {"letters around a character off the page", "а😀б", "e0 3f e1"},
+    {"Greek is off the page", "αβ", "3f 3f"},
+    {"a broken UTF-8 byte", "a\xff" "b", "61 3f 62"},
+};
+
+TEST(Windows1251, EncodesOrReplacesEachCharacter) {
+    for (const auto& c : EncodingCases) {
+        EXPECT_EQ(results::ToWindows1251(c.utf8), Hex(c.expectedHex)) << c.what;
+    }
+}
+
+}  // namespace
