@@ -57,7 +57,7 @@ drill::ResultsFailure ResultsFile::Append(const drill::DrillOutcome& outcome) {
     const bool regular = ::fstat(fd_, &before) == 0 && S_ISREG(before.st_mode);
     if (const int error = WriteAll(fd_, bytes)) {
         // Take back a torn line, or the next run's line would run on from it.
-        if (regular && before.st_size >= 0) {
+        if (regular) {
             [[maybe_unused]] const int ignored = ::ftruncate(fd_, before.st_size);
         }
         return WriteFailureText(error);
