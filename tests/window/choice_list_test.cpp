@@ -1,0 +1,82 @@
+#include "window_fixture.h"
+
+namespace {
+
+using ChoiceList = WindowFixture;
+
+TEST_F(ChoiceList, APickWithTheMouseRecordsTheChoiceAndSetsTheCaptions) {
+    ASSERT_NO_FATAL_FAILURE(Open());
+    PickWithMouse(Combo("Combo1"), 5);
+    EXPECT_EQ(Record().OperationKind, 6);
+    EXPECT_EQ(Combo("Combo1").currentText(), QStringLiteral(" Случайные"));
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Случайные действия"));
+    EXPECT_EQ(Label("Label3").text(), QStringLiteral("Действие"));
+
+    PickWithMouse(Combo("Combo2"), 3);
+    PickWithMouse(Combo("Combo3"), 4);
+    EXPECT_EQ(Record().Level, 4);
+    EXPECT_EQ(Record().DrillMinutes, 5);
+    PickWithMouse(Combo("Combo2"), 1);
+    EXPECT_EQ(Record().Level, 2) << "a later pick replaces an earlier one";
+}
+
+TEST_F(ChoiceList, TheArrowKeysPickToo) {
+    ASSERT_NO_FATAL_FAILURE(Open());
+    ASSERT_TRUE(Combo("Combo1").hasFocus() || Combo("Combo1").lineEdit()->hasFocus());
+    Key(Qt::Key_Down);
+    EXPECT_EQ(Record().OperationKind, 1);
+    Key(Qt::Key_Down);
+    EXPECT_EQ(Record().OperationKind, 2);
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Вычитание"));
+}
+
+// Typed text changes no choice, even when it spells an item exactly, and
+// whether the edit ends with Enter or by leaving the list.
+TEST_F(ChoiceList, TypingIntoTheEditFieldPicksNothing) {
+    ASSERT_NO_FATAL_FAILURE(Open());
+    struct {
+        const char* list;
+        std::string typed;
+        Qt::Key ending;
+    } cases[] = {
+        {"Combo1", " Сложение", Qt::Key_Return},
+        {"Combo1", " Деление", Qt::Key_Tab},
+        {"Combo2", " 2", Qt::Key_Return},
+        {"Combo2", " 3", Qt::Key_Tab},
+        {"Combo3", " 4", Qt::Key_Return},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.list) + " [" + c.typed + "]");
+        window::ComboBox& list = Combo(c.list);
+        list.setFocus();
+        list.lineEdit()->clear();
+        TypeInto(*list.lineEdit(), QString::fromStdString(c.typed));
+        EXPECT_EQ(list.currentText(), QString::fromStdString(c.typed));
+        Key(c.ending);
+        EXPECT_EQ(list.ListIndex(), -1);
+        EXPECT_EQ(list.count(), c.list == std::string("Combo1") ? 6 : 5) << "typing adds no item";
+    }
+    EXPECT_EQ(Record().OperationKind, 0);
+    EXPECT_EQ(Record().Level, 0);
+    EXPECT_EQ(Record().DrillMinutes, 0);
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Цифрокрут!"));
+}
+
+TEST_F(ChoiceList, ListIndexIsThePickUntilTheFieldIsTypedOverOrEmptied) {
+    ASSERT_NO_FATAL_FAILURE(Open());
+    window::ComboBox& list = Combo("Combo2");
+    PickWithMouse(list, 2);
+    EXPECT_EQ(list.ListIndex(), 2);
+    QTest::keyClick(list.lineEdit(), Qt::Key_Backspace);
+    EXPECT_EQ(list.ListIndex(), -1);
+    PickWithMouse(list, 4);
+    EXPECT_EQ(list.ListIndex(), 4);
+    list.SetText("");
+    EXPECT_EQ(list.ListIndex(), -1);
+    EXPECT_TRUE(list.currentText().isEmpty());
+    PickWithMouse(list, 4);
+    EXPECT_EQ(list.ListIndex(), 4) << "the same item can be picked again after emptying";
+    EXPECT_EQ(Record().Level, 5);
+}
+
+}  // namespace

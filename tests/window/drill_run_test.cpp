@@ -1,0 +1,183 @@
+#include <QImage>
+#include <QLineEdit>
+#include <QMediaPlayer>
+
+#include "box_presser.h"
+#include "window_fixture.h"
+
+namespace {
+
+using drill::BoxStyle;
+namespace answer = drill::box_answer;
+
+const QColor Pink(255, 192, 255);
+const QColor Grey(192, 192, 192);
+
+class DrillRun : public WindowFixture {
+protected:
+    std::string RightAnswer() const { return std::to_string(Record().Answer); }
+
+    QImage Grab() { return window.grab().toImage().convertToFormat(QImage::Format_RGB32); }
+
+    // The share of an element's pixels that show `colour`.
+    double ShareOf(const QImage& shot, const char* element, QColor colour) {
+        const QRect area = dynamic_cast<QWidget&>(window.Element(element)).geometry();
+        const qreal ratio = shot.devicePixelRatio();
+        int hits = 0, all = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x, ++all)
+                if (QColor(shot.pixel(QPoint(x, y) * ratio)) == colour) ++hits;
+        return static_cast<double>(hits) / all;
+    }
+
+    void ExpectBackgroundBehindLabelsOnly(QColor colour) {
+        const QImage shot = Grab();
+        for (const char* label : {"Label1", "Label2", "Label3", "Label4", "Label5", "Label6"})
+            EXPECT_GT(ShareOf(shot, label, colour), 0.6) << label << " lets the window's colour through";
+        for (const char* own : {"Text1", "Text2", "Combo1", "Combo2", "Combo3"})
+            EXPECT_LT(ShareOf(shot, own, colour), 0.05) << own << " keeps its own colour";
+    }
+};
+
+TEST_F(DrillRun, StartLocksTheChoicesAndShowsTheFirstProblem) {
+    ASSERT_NO_FATAL_FAILURE(Open());
+    Choose(0, 0, 0);
+    PressStart();
+    for (const char* list : {"Combo1", "Combo2", "Combo3"}) EXPECT_FALSE(Combo(list).isEnabled()) << list;
+    const QColor grey = window::ToQColor(drill::colours::GrayText);
+    for (const char* label : {"Label3", "Label4", "Label5"})
+        EXPECT_EQ(Label(label).palette().color(QPalette::WindowText), grey) << label;
+    EXPECT_FALSE(Command1().isVisible());
+    EXPECT_TRUE(Text("Text1").isEnabled());
+    EXPECT_TRUE(Text("Text1").hasFocus());
+    EXPECT_TRUE(Timer1().isActive());
+    EXPECT_EQ(Label("Label2").text().toStdString(),
+              std::to_string(Record().FirstNumber) + " + " + std::to_string(Record().SecondNumber) + " = ");
+    ASSERT_NE(Player().Player(), nullptr);
+}
+
+TEST_F(DrillRun, MissingChoicesAreNamedAndTheDrillDoesNotBegin) {
+    ASSERT_NO_FATAL_FAILURE(Open());
+    PickWithMouse(Combo("Combo2"), 1);
+    window.Boxes().AnswerNext(answer::Ok);
+    PressStart();
+    ASSERT_EQ(window.Boxes().Shown().size(), 2u);
+    EXPECT_EQ(window.Boxes().Shown()[1].title, "Внимание!");
+    EXPECT_EQ(window.Boxes().Shown()[1].text, "Введите действие, время.");
+    EXPECT_TRUE(Command1().isVisible());
+    EXPECT_FALSE(Timer1().isActive());
+}
+
+TEST_F(DrillRun, ARightAnswerPaintsPinkBehindTheLabelsAndAWrongOneGrey) {
+    ASSERT_NO_FATAL_FAILURE(Open());
+    Choose(0, 0, 0);
+    PressStart();
+
+    Answer(RightAnswer());
+    EXPECT_EQ(Record().CorrectCount, 1u);
+    EXPECT_EQ(window.BackColour(), Pink);
+    EXPECT_TRUE(Text("Text1").text().isEmpty());
+    EXPECT_TRUE(Text("Text1").hasFocus());
+    ExpectBackgroundBehindLabelsOnly(Pink);
+
+    Answer("x");
+    EXPECT_EQ(Record().SolvedCount, 2u);
+    EXPECT_EQ(Record().CorrectCount, 1u);
+    EXPECT_EQ(window.BackColour(), Grey);
+    ExpectBackgroundBehindLabelsOnly(Grey);
+}
+
+TEST_F(DrillRun, EveryRepeatOfAHeldEnterCountsAsAnAnswer) {
+    ASSERT_NO_FATAL_FAILURE(Open());
+    Choose(0, 0, 0);
+    PressStart();
+    for (int i = 0; i < 5; ++i) {
+        QKeyEvent held(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), i > 0);
+        QApplication::sendEvent(QApplication::focusWidget(), &held);
+    }
+    EXPECT_EQ(Record().SolvedCount, 5u);
+}
+
+TEST_F(DrillRun, OnlyEnterChecksAndOtherKeysTypeAsUsual) {
+    ASSERT_NO_FATAL_FAILURE(Open());
+    Choose(0, 0, 0);
+    PressStart();
+    Type("12a");
+    EXPECT_EQ(Text("Text1").text(), QStringLiteral("12a"));
+    EXPECT_EQ(Record().SolvedCount, 0u);
+    Key(Qt::Key_Enter);  // the one on the number pad
+    EXPECT_EQ(Record().SolvedCount, 1u);
+}
+
+// A whole one-minute drill: answers, sixty ticks, the two boxes at the end
+// (the summary answered by pressing the real box's "Нет"), then a second
+// drill that ends with "Да".
+TEST_F(DrillRun, AOneMinuteDrillEndsOnTheSixtiethTickAndNoSetsUpTheNext) {
+    ASSERT_NO_FATAL_FAILURE(Open());
+    Choose(2, 0, 0);
+    PressStart();
+    int right = 0;
+    for (int second = 1; second <= 59; ++second) {
+        if (second % 10 == 0) {
+            Answer(RightAnswer());
+            ++right;
+        }
+        if (second % 15 == 0) Answer("0");
+        ASSERT_NO_FATAL_FAILURE(Tick());
+        ASSERT_EQ(Text("Text2").text(), QString::number(second));
+    }
+    EXPECT_EQ(window.Boxes().Shown().size(), 1u) << "nothing but the welcome box yet";
+
+    window.Boxes().AnswerNext(answer::Ok);  // "Время закончилось!"
+    BoxPresser summary(BoxPresser::Press(QMessageBox::No), &window);
+    ASSERT_NO_FATAL_FAILURE(Tick());
+
+    ASSERT_TRUE(summary.Seen().seen);
+    EXPECT_EQ(summary.Seen().title, QStringLiteral(" Ваши успехи"));
+    EXPECT_EQ(summary.Seen().text.toStdString(), "Решено примеров: " + std::to_string(right + 3) +
+                                                     "\nРешено правильно: " + std::to_string(right) +
+                                                     "\n\nЗакрыть программу?");
+    EXPECT_EQ(summary.Seen().defaultButtonText, QStringLiteral("Да"));
+    const auto& shown = window.Boxes().Shown();
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[1].title, " Внимание!");
+    EXPECT_EQ(shown[1].text, "Время закончилось!");
+    EXPECT_EQ(shown[2].answer, answer::No);
+
+    ASSERT_EQ(results.lines.size(), 1u);
+    EXPECT_EQ(results.lines[0].operationName, "Умножение");
+    EXPECT_EQ(results.lines[0].solved, static_cast<std::uint32_t>(right + 3));
+    EXPECT_EQ(results.lines[0].correct, static_cast<std::uint32_t>(right));
+
+    // Back in the choosing phase.
+    EXPECT_FALSE(Timer1().isActive());
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Цифрокрут!"));
+    EXPECT_EQ(window.BackColour(), window::ToQColor(drill::colours::ButtonFace));
+    EXPECT_TRUE(Text("Text2").text().isEmpty());
+    EXPECT_TRUE(Label("Label2").text().isEmpty());
+    EXPECT_FALSE(Text("Text1").isEnabled());
+    EXPECT_TRUE(Command1().isVisible());
+    EXPECT_EQ(Label("Label3").text(), QStringLiteral("Выберите действие"));
+    for (const char* list : {"Combo1", "Combo2", "Combo3"}) {
+        EXPECT_TRUE(Combo(list).isEnabled()) << list;
+        EXPECT_TRUE(Combo(list).currentText().isEmpty()) << list;
+    }
+    for (const char* label : {"Label3", "Label4", "Label5"})
+        EXPECT_EQ(Label(label).palette().color(QPalette::WindowText), window::ToQColor(drill::colours::ButtonText));
+    EXPECT_EQ(Player().Player()->source(), QUrl()) << "the music is closed";
+
+    // The second drill runs its full minute, then "Да" ends the program.
+    Choose(0, 4, 0);
+    PressStart();
+    ASSERT_NO_FATAL_FAILURE(Tick(59));
+    window.Boxes().AnswerNext(answer::Ok);
+    window.Boxes().AnswerNext(answer::Yes);
+    ASSERT_NO_FATAL_FAILURE(Tick());
+    EXPECT_EQ(results.lines.size(), 2u);
+    EXPECT_EQ(results.lines[1].level, 5);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(results.closes, 1);
+}
+
+}  // namespace

@@ -1,0 +1,203 @@
+#include <gtest/gtest.h>
+
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QLineEdit>
+#include <cmath>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "window/element_font.h"
+#include "window/layout.h"
+#include "window_fixture.h"
+
+namespace {
+
+// The window's elements as they must appear: place in twips, text colour as
+// 0x00BBGGRR, horizontal alignment, font, caption and tab index.
+struct Expected {
+    const char* name;
+    int left, top, width, height;
+    std::optional<std::uint32_t> colour;
+    Qt::Alignment alignment;
+    double points;
+    bool bold;
+    bool italic;
+    const char* caption;
+};
+
+const Expected Widgets[] = {
+    {"Text2", 2820, 1935, 1098, 552, 0x00000000, Qt::AlignHCenter, 18, true, false, ""},
+    {"Command1", 4020, 1760, 2664, 840, std::nullopt, {}, 18, false, false, ""},
+    {"Combo3", 5904, 900, 828, 528, 0x00C00000, Qt::AlignLeft, 18, false, false, ""},
+    {"Combo2", 2430, 900, 828, 528, 0x00C00000, Qt::AlignLeft, 18, false, false, ""},
+    {"Combo1", 4050, 180, 2650, 528, 0x00C00000, Qt::AlignLeft, 18, false, false, ""},
+    {"Text1", 5520, 2970, 1098, 672, 0x000000C0, Qt::AlignHCenter, 24, true, false, ""},
+    {"Label6", 420, 1788, 2184, 864, 0x00800080, Qt::AlignHCenter, 15.6, true, true, "Прошло времени, с"},
+    {"Label5", 3504, 960, 2358, 450, 0x00C00000, Qt::AlignHCenter, 18, false, false, "Время, мин."},
+    {"Label4", 90, 900, 2178, 450, 0x00C00000, Qt::AlignHCenter, 18, false, false, "Уровень"},
+    {"Label3", 120, 180, 3720, 456, 0x00C00000, Qt::AlignRight, 18, false, false, "Выберите действие"},
+    {"Label2", 3600, 3010, 1824, 450, 0x000000C0, Qt::AlignRight, 24, false, false, ""},
+    {"Label1", 180, 2880, 3258, 918, 0x00C00000, Qt::AlignHCenter, 18, false, true,
+     "Введите ответ и нажмите \"Enter\""},
+};
+
+int Pixels(int twips) { return static_cast<int>(std::lround(twips / 15.0)); }
+
+QRect PixelRect(const Expected& e) {
+    const QPoint topLeft(Pixels(e.left), Pixels(e.top));
+    const QPoint bottomRight(Pixels(e.left + e.width), Pixels(e.top + e.height));
+    return QRect(topLeft, QSize(bottomRight.x() - topLeft.x(), bottomRight.y() - topLeft.y()));
+}
+
+QColor FromBgr(std::uint32_t bgr) {
+    return QColor(static_cast<int>(bgr & 0xFF), static_cast<int>((bgr >> 8) & 0xFF),
+                  static_cast<int>((bgr >> 16) & 0xFF));
+}
+
+using Layout = WindowFixture;
+
+TEST_F(Layout, TheTableHoldsTheFourteenElementsInTheirCreationOrder) {
+    const std::vector<std::string> names{"Text2",  "Command1", "Combo3", "Combo2", "Combo1",
+                                         "Text1",  "Timer1",   "WindowsMediaPlayer1",
+                                         "Label6", "Label5",   "Label4", "Label3", "Label2", "Label1"};
+    ASSERT_EQ(window::Layout.size(), names.size());
+    for (std::size_t i = 0; i < names.size(); ++i) EXPECT_EQ(window::Layout[i].name, names[i]);
+}
+
+TEST_F(Layout, EveryWidgetSitsWhereTheTwipsSay) {
+    for (const Expected& e : Widgets) {
+        SCOPED_TRACE(e.name);
+        auto& widget = dynamic_cast<QWidget&>(window.Element(e.name));
+        EXPECT_EQ(widget.geometry(), PixelRect(e));
+        EXPECT_EQ(widget.parentWidget(), &window);
+    }
+}
+
+TEST_F(Layout, TheClientAreaIs6900By3936TwipsAndKeepsElementsInPlaceOnResize) {
+    EXPECT_EQ(window.size(), QSize(460, 262));
+    window.resize(700, 500);
+    for (const Expected& e : Widgets) {
+        SCOPED_TRACE(e.name);
+        EXPECT_EQ(dynamic_cast<QWidget&>(window.Element(e.name)).geometry(), PixelRect(e));
+    }
+}
+
+TEST_F(Layout, FontsAreTheGivenSizesInAFaceWithCyrillicLetters) {
+    const QString family = window::TextFamily();
+    EXPECT_TRUE(QFontDatabase::writingSystems(family).contains(QFontDatabase::Cyrillic)) << family.toStdString();
+    if (QFontDatabase::families().contains(QStringLiteral("MS Sans Serif"))) {
+        EXPECT_EQ(family, QStringLiteral("MS Sans Serif"));
+    }
+    for (const Expected& e : Widgets) {
+        SCOPED_TRACE(e.name);
+        const QFont font = dynamic_cast<QWidget&>(window.Element(e.name)).font();
+        EXPECT_EQ(font.family(), family);
+        EXPECT_DOUBLE_EQ(font.pointSizeF(), e.points);
+        EXPECT_EQ(font.bold(), e.bold);
+        EXPECT_EQ(font.italic(), e.italic);
+        EXPECT_EQ(QFontInfo(font).family(), family) << "the face is really used";
+    }
+}
+
+TEST_F(Layout, TextColoursAlignmentAndCaptions) {
+    for (const Expected& e : Widgets) {
+        SCOPED_TRACE(e.name);
+        QObject& element = window.Element(e.name);
+        if (auto* label = qobject_cast<window::Label*>(&element)) {
+            EXPECT_EQ(label->palette().color(QPalette::WindowText), FromBgr(*e.colour));
+            EXPECT_EQ(label->alignment() & Qt::AlignHorizontal_Mask, e.alignment);
+            EXPECT_EQ(label->text().toStdString(), e.caption);
+            EXPECT_TRUE(label->wordWrap());
+            EXPECT_FALSE(label->autoFillBackground()) << "labels let the window's colour through";
+        } else if (auto* box = qobject_cast<window::TextBox*>(&element)) {
+            EXPECT_EQ(box->palette().color(QPalette::Active, QPalette::Text), FromBgr(*e.colour));
+            EXPECT_EQ(box->alignment() & Qt::AlignHorizontal_Mask, e.alignment);
+        } else if (auto* list = qobject_cast<window::ComboBox*>(&element)) {
+            EXPECT_EQ(list->palette().color(QPalette::Active, QPalette::Text), FromBgr(*e.colour));
+            EXPECT_EQ(list->lineEdit()->alignment() & Qt::AlignHorizontal_Mask, e.alignment);
+        } else {
+            EXPECT_TRUE(qobject_cast<window::PictureButton*>(&element));
+            EXPECT_FALSE(e.colour);
+        }
+    }
+}
+
+TEST_F(Layout, ListsHoldTheirItemsLetterForLetter) {
+    const QStringList operations{" Сложение", " Вычитание", " Умножение", " Деление", " 4 действия", " Случайные"};
+    const QStringList numbers{" 1", " 2", " 3", " 4", " 5"};
+    const std::pair<const char*, QStringList> lists[] = {
+        {"Combo1", operations}, {"Combo2", numbers}, {"Combo3", numbers}};
+    for (const auto& [name, items] : lists) {
+        SCOPED_TRACE(name);
+        window::ComboBox& list = Combo(name);
+        QStringList held;
+        for (int i = 0; i < list.count(); ++i) held << list.itemText(i);
+        EXPECT_EQ(held, items);
+        EXPECT_TRUE(list.isEditable());
+        EXPECT_EQ(list.insertPolicy(), QComboBox::NoInsert);
+    }
+}
+
+TEST_F(Layout, TheWindowHasACloseButtonButNoMinimizeOrMaximize) {
+    const Qt::WindowFlags flags = window.windowFlags();
+    EXPECT_TRUE(flags.testFlag(Qt::WindowTitleHint));
+    EXPECT_TRUE(flags.testFlag(Qt::WindowSystemMenuHint));
+    EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_TRUE(flags.testFlag(Qt::CustomizeWindowHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+    const QImage icon = window.windowIcon().pixmap(64).toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(icon.size(), QSize(64, 64));
+    EXPECT_EQ(icon, QImage(QStringLiteral(":/pictures/icon.png")).convertToFormat(QImage::Format_RGB32));
+}
+
+TEST_F(Layout, TheTimerAndThePlayerAreThereUnseen) {
+    EXPECT_EQ(Timer1().interval(), 1000);
+    EXPECT_FALSE(Timer1().isActive());
+    EXPECT_EQ(Player().Player(), nullptr) << "no multimedia before the first drill";
+    EXPECT_EQ(qobject_cast<QWidget*>(&window.Element("Timer1")), nullptr);
+    EXPECT_EQ(qobject_cast<QWidget*>(&window.Element("WindowsMediaPlayer1")), nullptr);
+}
+
+// The picture is drawn pixel for pixel: centred, unscaled, and cut off at
+// the button's face.
+TEST_F(Layout, TheStartButtonShowsItsPictureCentredAtItsOwnSizeAndClipped) {
+    window::PictureButton& button = Command1();
+    EXPECT_TRUE(button.text().isEmpty());
+    const QImage picture = button.Picture().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(picture.size(), QSize(245, 66));
+
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QImage face = button.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const qreal ratio = face.devicePixelRatio();
+    const QRect placed = button.PictureRect();
+    EXPECT_EQ(placed.size(), picture.size());
+    const int leftOver = -placed.left(), rightOver = placed.right() + 1 - button.width();
+    const int topOver = -placed.top(), bottomOver = placed.bottom() + 1 - button.height();
+    EXPECT_GT(leftOver, 0) << "the picture is wider than the button";
+    EXPECT_GT(topOver, 0) << "and taller";
+    EXPECT_LE(std::abs(leftOver - rightOver), 1);
+    EXPECT_LE(std::abs(topOver - bottomOver), 1);
+
+    const QRect inside = button.FaceRect();
+    int compared = 0;
+    for (int y = inside.top(); y <= inside.bottom(); y += 3) {
+        for (int x = inside.left(); x <= inside.right(); x += 3) {
+            const QPoint atPicture = QPoint(x, y) - placed.topLeft();
+            ASSERT_EQ(face.pixel(QPoint(x, y) * ratio), picture.pixel(atPicture)) << x << "," << y;
+            ++compared;
+        }
+    }
+    EXPECT_GT(compared, 500);
+
+    // The frame around the face is the button's own, not the picture's.
+    int frameFromPicture = 0;
+    for (int x = 0; x < button.width(); ++x)
+        if (face.pixel(QPoint(x, 0) * ratio) == picture.pixel(QPoint(x, 0) - placed.topLeft())) ++frameFromPicture;
+    EXPECT_LT(frameFromPicture, button.width() / 2);
+}
+
+}  // namespace

@@ -1,0 +1,69 @@
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "results/results_file.h"
+#include "results/windows1251.h"
+#include "window_fixture.h"
+
+namespace {
+
+namespace answer = drill::box_answer;
+
+// The window with the real results file, in a working folder of its own.
+class RealResults : public testing::Test {
+protected:
+    RealResults() { QDir::setCurrent(folder.path()); }
+    ~RealResults() override { QDir::setCurrent(previous); }
+
+    QString previous = QDir::currentPath();
+    QTemporaryDir folder;
+};
+
+TEST_F(RealResults, TwoDrillsAppendTwoLinesToTheFileInTheWorkingFolder) {
+    ASSERT_TRUE(folder.isValid());
+    {
+        results::ResultsFile file;
+        drill::SeededRandom random;
+        window::MainWindow window;
+        drill::DrillForm form(window.Roster(), random, file);
+        window::BindEvents(window, form);
+        window.Boxes().AnswerNext(answer::Ok);
+        ASSERT_TRUE(window.Open());
+
+        const auto runDrill = [&](int operation, int answers, int closeChoice) {
+            PickWithMouse(window.Element<window::ComboBox>("Combo1"), operation);
+            PickWithMouse(window.Element<window::ComboBox>("Combo2"), 0);
+            PickWithMouse(window.Element<window::ComboBox>("Combo3"), 0);
+            window.Element<window::PictureButton>("Command1").click();
+            for (int i = 0; i < answers; ++i) {
+                QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+                QApplication::sendEvent(&window.Element<window::TextBox>("Text1"), &enter);
+            }
+            auto& timer = window.Element<window::Timer>("Timer1");
+            window.Boxes().AnswerNext(answer::Ok);
+            window.Boxes().AnswerNext(closeChoice);
+            for (int second = 0; second < 60; ++second) {
+                QTimerEvent tick(timer.timerId());
+                QCoreApplication::sendEvent(&timer, &tick);
+            }
+        };
+        runDrill(4, 3, answer::No);
+        runDrill(5, 0, answer::Yes);
+        EXPECT_FALSE(window.isVisible());
+    }
+
+    QFile written(QString::fromUtf8(results::ResultsFileName.data(),
+                                    static_cast<qsizetype>(results::ResultsFileName.size())));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const std::string bytes = written.readAll().toStdString();
+    const std::string first = results::ToWindows1251(". 4 действия-1, 1 мин., примеров: 3, решено правильно: 0.\r\n");
+    const std::string second =
+        results::ToWindows1251(". Случайные действия-1, 1 мин., примеров: 0, решено правильно: 0.\r\n");
+    const auto firstAt = bytes.find(first);
+    ASSERT_NE(firstAt, std::string::npos);
+    EXPECT_TRUE(bytes.ends_with(second));
+    EXPECT_LT(firstAt, bytes.size() - second.size());
+}
+
+}  // namespace

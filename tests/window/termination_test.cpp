@@ -1,0 +1,71 @@
+#include <QTimer>
+
+#include "window_fixture.h"
+
+namespace {
+
+namespace answer = drill::box_answer;
+
+// Counts how often a widget is shown.
+class ShowCounter : public QObject {
+public:
+    int shows = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Show) ++shows;
+        return false;
+    }
+};
+
+using Termination = WindowFixture;
+
+TEST_F(Termination, AResultsFileThatCannotBeOpenedEndsTheProgramBeforeTheWindowAppears) {
+    ShowCounter counter;
+    window.installEventFilter(&counter);
+    results.openFailure = "Не удалось открыть файл \"Результаты.txt\": нет доступа.";
+    window.Boxes().AnswerNext(answer::Ok);  // welcome
+    window.Boxes().AnswerNext(answer::Ok);  // why the program ends
+
+    EXPECT_FALSE(window.Open());
+    EXPECT_EQ(window.TerminationStatus(), 1);
+    EXPECT_EQ(counter.shows, 0);
+    EXPECT_FALSE(window.isVisible());
+    ASSERT_EQ(window.Boxes().Shown().size(), 2u);
+    EXPECT_EQ(window.Boxes().Shown()[1].title, "Ошибка");
+    EXPECT_EQ(window.Boxes().Shown()[1].text, *results.openFailure + "\r\rПрограмма будет закрыта.");
+}
+
+// A line that cannot be written ends the running program with status 1;
+// the window goes without raising Unload, the handler having closed the file.
+TEST_F(Termination, ALineThatCannotBeWrittenEndsTheEventLoopWithAFailureStatus) {
+    ASSERT_NO_FATAL_FAILURE(Open());
+    Choose(0, 0, 0);
+    PressStart();
+    results.appendFailure = "Не удалось записать строку в файл \"Результаты.txt\": нет места на диске.";
+    window.Boxes().AnswerNext(answer::Ok);   // time is up
+    window.Boxes().AnswerNext(answer::No);   // summary
+    window.Boxes().AnswerNext(answer::Ok);   // why the program ends
+    QTimer::singleShot(0, &window, [this] { Tick(60); });
+
+    EXPECT_EQ(QApplication::exec(), 1);
+    EXPECT_EQ(window.TerminationStatus(), 1);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_FALSE(Timer1().isActive());
+    EXPECT_EQ(results.closes, 1);
+    EXPECT_EQ(window.Boxes().Shown().back().title, "Ошибка");
+}
+
+TEST_F(Termination, YesInTheSummaryEndsTheRunningProgramNormally) {
+    ASSERT_NO_FATAL_FAILURE(Open());
+    Choose(0, 0, 0);
+    PressStart();
+    window.Boxes().AnswerNext(answer::Ok);
+    window.Boxes().AnswerNext(answer::Yes);
+    QTimer::singleShot(0, &window, [this] { Tick(60); });
+
+    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_FALSE(window.TerminationStatus());
+    EXPECT_EQ(results.lines.size(), 1u);
+    EXPECT_EQ(results.closes, 1);
+}
+
+}  // namespace

@@ -1,0 +1,143 @@
+#include "main_window.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QIcon>
+#include <QPainter>
+#include <QTimer>
+#include <algorithm>
+#include <vector>
+
+#include "combo_box.h"
+#include "drill/messages.h"
+#include "element_factory.h"
+#include "label.h"
+#include "layout.h"
+#include "music_player.h"
+#include "picture_button.h"
+#include "pictures.h"
+#include "qt_colour.h"
+#include "qt_text.h"
+#include "text_box.h"
+#include "timer.h"
+
+namespace window {
+
+namespace {
+
+constexpr std::string_view FormName = "Form1";
+
+// A sizable frame with a close button but no minimize or maximize button.
+constexpr Qt::WindowFlags FrameFlags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                       Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+
+}  // namespace
+
+MainWindow::MainWindow() : QWidget(nullptr, FrameFlags) {
+    setObjectName(ToQString(FormName));
+    setWindowTitle(ToQString(drill::messages::StartCaption));
+    pictures::Register();
+    setWindowIcon(QIcon(ToQString(pictures::Icon)));
+    resize(TwipsToPixels(ClientWidthTwips), TwipsToPixels(ClientHeightTwips));
+    SetBackColour(drill::colours::ButtonFace);
+
+    for (const ElementLayout& row : Layout) CreateElement(row, *this);
+    ArrangeTabOrder();
+}
+
+QObject& MainWindow::Element(std::string_view name) {
+    if (name == FormName) return *this;
+    auto* element = findChild<QObject*>(ToQString(name), Qt::FindDirectChildrenOnly);
+    if (element == nullptr) MissingElement(name);
+    return *element;
+}
+
+void MainWindow::MissingElement(std::string_view name) {
+    qFatal("The window has no element %s of the kind asked for", ToQString(name).toUtf8().constData());
+}
+
+drill::Roster MainWindow::Roster() {
+    return drill::Roster{
+        .Form1 = *this,
+        .Label1 = Element<Label>("Label1"),
+        .Label2 = Element<Label>("Label2"),
+        .Label3 = Element<Label>("Label3"),
+        .Label4 = Element<Label>("Label4"),
+        .Label5 = Element<Label>("Label5"),
+        .Label6 = Element<Label>("Label6"),
+        .Text1 = Element<TextBox>("Text1"),
+        .Text2 = Element<TextBox>("Text2"),
+        .Combo1 = Element<ComboBox>("Combo1"),
+        .Combo2 = Element<ComboBox>("Combo2"),
+        .Combo3 = Element<ComboBox>("Combo3"),
+        .Command1 = Element<PictureButton>("Command1"),
+        .Timer1 = Element<Timer>("Timer1"),
+        .WindowsMediaPlayer1 = Element<MusicPlayer>("WindowsMediaPlayer1"),
+        .Boxes = boxes_,
+    };
+}
+
+// Tab moves through the elements that can hold the focus in the order of
+// their tab indexes; disabled and hidden ones are passed over.
+void MainWindow::ArrangeTabOrder() {
+    std::vector<const ElementLayout*> rows;
+    for (const ElementLayout& row : Layout)
+        if (row.tabIndex) rows.push_back(&row);
+    std::sort(rows.begin(), rows.end(), [](auto* a, auto* b) { return *a->tabIndex < *b->tabIndex; });
+
+    QWidget* previous = nullptr;
+    for (const ElementLayout* row : rows) {
+        auto* widget = qobject_cast<QWidget*>(&Element(row->name));
+        if (widget == nullptr || widget->focusPolicy() == Qt::NoFocus) continue;
+        if (previous != nullptr) setTabOrder(previous, widget);
+        previous = widget;
+    }
+}
+
+bool MainWindow::Open() {
+    emit loading();
+    if (terminationStatus_) return false;
+    show();
+    Element<ComboBox>("Combo1").setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
+void MainWindow::SetCaption(const std::string& caption) { setWindowTitle(QString::fromStdString(caption)); }
+
+// The colour is painted by the window itself, so it shows behind the
+// labels and leaves the boxes, the lists and the button their own colours.
+void MainWindow::SetBackColour(drill::Colour colour) {
+    backColour_ = ToQColor(colour);
+    update();
+}
+
+void MainWindow::Unload() { close(); }
+
+void MainWindow::Terminate(int exitStatus) {
+    terminationStatus_ = exitStatus;
+    StopTimers();
+    hide();
+    QCoreApplication::exit(exitStatus);
+}
+
+// An unloaded window's timer ticks no more, even if a tick is already due
+// before the program has wound down.
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (!unloaded_) {
+        unloaded_ = true;
+        StopTimers();
+        emit unloading();
+    }
+    event->accept();
+}
+
+void MainWindow::StopTimers() {
+    for (auto* timer : findChildren<QTimer*>(Qt::FindDirectChildrenOnly)) timer->stop();
+}
+
+void MainWindow::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), backColour_);
+}
+
+}  // namespace window

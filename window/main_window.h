@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QColor>
+#include <QWidget>
+#include <optional>
+#include <string_view>
+
+#include "drill/elements.h"
+#include "message_boxes.h"
+
+namespace window {
+
+// The program's one window, Form1, with the elements of the layout table on
+// it. It raises Load before it is first shown and Unload once when it
+// closes, however it is closed.
+class MainWindow final : public QWidget, public drill::FormElement {
+    Q_OBJECT
+public:
+    MainWindow();
+
+    // Every element by its name; "Form1" is the window itself.
+    QObject& Element(std::string_view name);
+    template <typename Kind>
+    Kind& Element(std::string_view name) {
+        auto* element = qobject_cast<Kind*>(&Element(name));
+        if (element == nullptr) MissingElement(name);
+        return *element;
+    }
+    drill::Roster Roster();
+    MessageBoxes& Boxes() { return boxes_; }
+
+    // Raises Load, then shows the window with the focus on the operation
+    // list. False when the program was ended during Load; the window then
+    // never appears.
+    bool Open();
+    std::optional<int> TerminationStatus() const { return terminationStatus_; }
+    QColor BackColour() const { return backColour_; }
+
+    void SetCaption(const std::string& caption) override;
+    void SetBackColour(drill::Colour colour) override;
+    void Unload() override;
+    void Terminate(int exitStatus) override;
+
+signals:
+    void loading();
+    void unloading();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    [[noreturn]] static void MissingElement(std::string_view name);
+    void ArrangeTabOrder();
+    void StopTimers();
+
+    MessageBoxes boxes_{*this};
+    QColor backColour_;
+    bool unloaded_ = false;
+    std::optional<int> terminationStatus_;
+};
+
+}  // namespace window

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QPixmap>
+#include <QPushButton>
+
+#include "drill/elements.h"
+
+namespace window {
+
+// A push button that shows a picture instead of a caption: centred on the
+// button's face at the picture's own size, never stretched, with whatever
+// overhangs the face cut off.
+class PictureButton final : public QPushButton, public drill::ButtonElement {
+    Q_OBJECT
+public:
+    PictureButton(QPixmap picture, QWidget* parent);
+
+    void SetVisible(bool visible) override;
+
+    const QPixmap& Picture() const { return picture_; }
+    // Where the picture is drawn, in the button's coordinates.
+    QRect PictureRect() const;
+    // The part of the button the picture may cover: inside its frame.
+    QRect FaceRect() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QPixmap picture_;
+};
+
+}  // namespace window
