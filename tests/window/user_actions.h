@@ -15,8 +15,6 @@ inline void PickWithMouse(QComboBox& list, int index) {
     list.showPopup();
     QAbstractItemView* view = list.view();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(view->window()));
-    // The drop-down ignores a click that comes too soon after it opened.
-    QTest::qWait(QApplication::doubleClickInterval() + 20);
     const QPoint item = view->visualRect(view->model()->index(index, 0)).center();
     QTest::mouseMove(view->viewport(), item);
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, item);
