@@ -21,7 +21,7 @@ ComboBox::ComboBox(QWidget* parent) : QComboBox(parent) {
     connect(edit, &QLineEdit::editingFinished, this, endEdit);
 
     setInsertPolicy(QComboBox::NoInsert);
-    setCompleter(nullptr);  // inline completion would pick items as one types
+    setCompleter(nullptr);  // what is typed stays as typed, never completed to an item
     connect(this, &QComboBox::activated, this, [this](int index) {
         if (finishingEdit_) return;
         pickedIndex_ = index;

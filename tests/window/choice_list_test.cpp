@@ -31,7 +31,8 @@ TEST_F(ChoiceList, TheArrowKeysPickToo) {
 }
 
 // Typed text changes no choice, even when it spells an item exactly, and
-// whether the edit ends with Enter or by leaving the list.
+// whether the edit ends with Enter or by leaving the list; nor is it
+// completed to an item.
 TEST_F(ChoiceList, TypingIntoTheEditFieldPicksNothing) {
     ASSERT_NO_FATAL_FAILURE(Open());
     struct {
@@ -40,6 +41,7 @@ TEST_F(ChoiceList, TypingIntoTheEditFieldPicksNothing) {
         Qt::Key ending;
     } cases[] = {
         {"Combo1", " Сложение", Qt::Key_Return},
+        {"Combo1", " Вы", Qt::Key_Return},
         {"Combo1", " Деление", Qt::Key_Tab},
         {"Combo2", " 2", Qt::Key_Return},
         {"Combo2", " 3", Qt::Key_Tab},
