@@ -1,0 +1,31 @@
+#include "outside_tools.h"
+
+#include <QProcess>
+
+ToolRun RunTool(const QString& program, const QStringList& arguments, int timeoutMs) {
+    QProcess tool;
+    tool.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    tool.start(program, arguments);
+    if (!tool.waitForFinished(timeoutMs)) {
+        tool.kill();
+        tool.waitForFinished();
+        return {};
+    }
+    return {tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0,
+            QString::fromUtf8(tool.readAllStandardOutput())};
+}
+
+QString WaitForWindow(const QString& nameExpression, int timeoutMs) {
+    const ToolRun search = RunTool(QStringLiteral("xdotool"),
+                                   {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
+                                    QStringLiteral("--name"), nameExpression},
+                                   timeoutMs);
+    if (!search.succeeded) return {};
+    return search.output.section(QLatin1Char('\n'), 0, 0).trimmed();
+}
+
+bool WindowShown(const QString& nameExpression) {
+    return RunTool(QStringLiteral("xdotool"),
+                   {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), nameExpression})
+        .succeeded;
+}

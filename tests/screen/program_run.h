@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+
+// The real program on the X server in DISPLAY, started in an empty
+// working folder of its own that goes away with this object.
+class ProgramRun {
+public:
+    explicit ProgramRun(const QString& program);
+    ~ProgramRun();
+    ProgramRun(const ProgramRun&) = delete;
+    ProgramRun& operator=(const ProgramRun&) = delete;
+
+    bool Running() const { return process_.state() == QProcess::Running; }
+    const QTemporaryDir& Folder() const { return folder_; }
+    // Asks the program to end and waits for it; true if it ended in time.
+    bool Stop();
+
+private:
+    QTemporaryDir folder_;
+    QTemporaryDir runtime_;
+    QProcess process_;
+};
