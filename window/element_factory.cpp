@@ -44,6 +44,9 @@ QObject* CreateButton(const ElementLayout& row, QWidget& window) {
     pictures::Register();
     auto* button = new PictureButton(QPixmap(ToQString(pictures::Start)), &window);
     Place(*button, row);
+    // Enter presses Start, as Space does, once the Tab key has brought the
+    // focus to it; outside a dialog a button takes only Space by default.
+    button->setAutoDefault(true);
     return button;
 }
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "accessible_names.h"
 #include "combo_box.h"
 #include "drill/messages.h"
 #include "element_factory.h"
@@ -42,6 +43,7 @@ MainWindow::MainWindow() : QWidget(nullptr, FrameFlags) {
     SetBackColour(drill::colours::ButtonFace);
 
     for (const ElementLayout& row : Layout) CreateElement(row, *this);
+    NameElements(*this);
     ArrangeTabOrder();
 }
 

@@ -1,9 +1,10 @@
 #include "music_player.h"
 
 #include <QAudioOutput>
-#include <QDir>
 #include <QMediaPlayer>
 #include <QUrl>
+
+#include "music_file.h"
 
 namespace window {
 
@@ -18,8 +19,7 @@ void MusicPlayer::SetUrl(const std::string& url) {
         player_ = std::make_unique<QMediaPlayer>();
         player_->setAudioOutput(output_.get());
     }
-    const QString name = QString::fromStdString(url);
-    player_->setSource(QUrl::fromLocalFile(QDir::current().absoluteFilePath(name)));
+    player_->setSource(QUrl::fromLocalFile(MusicFilePath(QString::fromStdString(url))));
     player_->play();
 }
 

@@ -11,7 +11,8 @@ class QMediaPlayer;
 namespace window {
 
 // The background music. A bare file name is found in the current working
-// directory and played once at half volume. Nothing the player meets is
+// directory, or else among the installed program's files (music_file.h),
+// and played once at half volume. Nothing the player meets is
 // ever reported: a missing or unplayable file leaves the drill silent.
 // The multimedia stack is loaded only when the first drill starts.
 class MusicPlayer final : public QObject, public drill::PlayerElement {
