@@ -21,6 +21,9 @@ int main(int argc, char* argv[]) {
     qputenv("QT_QPA_PLATFORM", "xcb");
     const QTemporaryDir runtime;
     qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+    // A session bus that is not there: otherwise the first client would
+    // have D-Bus launch one on the display, to linger after the test.
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + runtime.filePath(QStringLiteral("no-bus")).toLocal8Bit());
 
     const QApplication application(argc, argv);
     return RUN_ALL_TESTS();
