@@ -25,15 +25,16 @@
 #include "window/timer.h"
 
 // The real window with its events bound to the real handlers, as the program
-// builds it; only the results file is a fake.
-class WindowFixture : public testing::Test {
+// builds it, writing to the results log `Results`.
+template <typename Results>
+class BasicWindowFixture : public testing::Test {
 protected:
-    FakeResults results;
+    Results results;
     drill::SeededRandom random;
     window::MainWindow window;
     drill::DrillForm form{window.Roster(), random, results};
 
-    WindowFixture() { window::BindEvents(window, form); }
+    BasicWindowFixture() { window::BindEvents(window, form); }
 
     // Load with the welcome box answered, then the window on the screen and
     // active, so that keys reach the element with the focus.
@@ -80,3 +81,6 @@ protected:
         }
     }
 };
+
+// Only the results file is a fake.
+using WindowFixture = BasicWindowFixture<FakeResults>;

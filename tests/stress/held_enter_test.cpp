@@ -1,0 +1,132 @@
+#include <QRegularExpression>
+#include <chrono>
+#include <cstdio>
+#include <optional>
+
+#include "box_presser.h"
+#include "results/results_file.h"
+#include "scratch_directory.h"
+#include "window_fixture.h"
+#include "windows1251_text.h"
+
+namespace {
+
+namespace answer = drill::box_answer;
+
+constexpr int DrillMinutes = 5;
+constexpr int DrillSeconds = 60 * DrillMinutes;
+constexpr int PressesPerSecond = 2000;
+
+// The answer to the problem on the window, worked out from its text alone.
+std::optional<int> Solve(const QString& problem) {
+    static const QRegularExpression shape(QStringLiteral("^(\\d+) ([-+x:]) (\\d+) = $"));
+    const QRegularExpressionMatch parts = shape.match(problem);
+    if (!parts.hasMatch()) return std::nullopt;
+    const int a = parts.captured(1).toInt();
+    const int b = parts.captured(3).toInt();
+    switch (parts.captured(2).front().toLatin1()) {
+    case '+': return a + b;
+    case '-': return a - b;
+    case 'x': return a * b;
+    default: return b != 0 && a % b == 0 ? std::optional<int>(a / b) : std::nullopt;
+    }
+}
+
+// One repeat of a held Enter as the window system delivers it: a press and a
+// release, both marked as repeats.
+void HeldEnter(QWidget& target) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), true);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), true);
+    QApplication::sendEvent(&target, &press);
+    QApplication::sendEvent(&target, &release);
+}
+
+// The real window and the real results file in a working folder of its own.
+class HeldEnterDrill : public BasicWindowFixture<results::ResultsFile> {
+protected:
+    ScratchDirectory folder;
+};
+
+// A pupil leans on Enter through a whole five-minute drill of random
+// operations. Thousands of answers arrive between ticks: of every five, one
+// follows the right answer typed in, one a wrong number, and three an empty
+// box. Every answer must count, every tick must show, and the drill must end
+// on the last tick with the counts on the summary and in the file.
+TEST_F(HeldEnterDrill, CountsEveryAnswerAndEveryTickOfAFiveMinuteDrill) {
+    ASSERT_NO_FATAL_FAILURE(Open());
+    Choose(5, 4, DrillMinutes - 1);
+    PressStart();
+    window::TextBox& answerBox = Text("Text1");
+    const auto started = std::chrono::steady_clock::now();
+
+    std::uint32_t presses = 0;
+    std::uint32_t right = 0;
+    std::optional<BoxPresser> summary;
+    QString clockBehindSummary;
+    for (int second = 1; second <= DrillSeconds; ++second) {
+        for (int press = 0; press < PressesPerSecond; ++press) {
+            const std::optional<int> solution = Solve(Label("Label2").text());
+            ASSERT_TRUE(solution) << "no problem shown: [" << Label("Label2").text().toStdString() << "]";
+            if (press % 5 == 0) {
+                TypeInto(answerBox, QString::number(*solution));
+                ++right;
+            } else if (press % 5 == 1) {
+                TypeInto(answerBox, QString::number(*solution + 1));
+            }
+            HeldEnter(answerBox);
+            ++presses;
+            ASSERT_TRUE(answerBox.text().isEmpty());
+        }
+        ASSERT_EQ(Record().SolvedCount, presses) << "second " << second;
+        ASSERT_EQ(Record().CorrectCount, right) << "second " << second;
+        ASSERT_EQ(QApplication::focusWidget(), &answerBox) << "second " << second;
+        ASSERT_EQ(window.Boxes().Shown().size(), 1u) << "the drill ended early, before tick " << second;
+
+        if (second == DrillSeconds) {
+            window.Boxes().AnswerNext(answer::Ok);  // "Время закончилось!"
+            // Enter is still held when the summary comes up: it picks "Да".
+            summary.emplace([&](QMessageBox& box) {
+                clockBehindSummary = Text("Text2").text();
+                HeldEnter(box.focusWidget() != nullptr ? *box.focusWidget() : box);
+            });
+        }
+        ASSERT_NO_FATAL_FAILURE(Tick());
+        if (second < DrillSeconds) {
+            ASSERT_EQ(Text("Text2").text(), QString::number(second));
+            ASSERT_EQ(Record().ElapsedSeconds, second);
+            ASSERT_TRUE(Timer1().isActive()) << "second " << second;
+        }
+    }
+    const auto elapsed = std::chrono::steady_clock::now() - started;
+
+    ASSERT_TRUE(summary->Seen().seen);
+    EXPECT_EQ(clockBehindSummary, QString::number(DrillSeconds));
+    EXPECT_EQ(Record().ElapsedSeconds, DrillSeconds);
+    EXPECT_FALSE(Timer1().isActive());
+    const std::string counts = "Решено примеров: " + std::to_string(presses) + "\rРешено правильно: " +
+                               std::to_string(right) + "\r\rЗакрыть программу?";
+    const auto& shown = window.Boxes().Shown();
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[1].text, "Время закончилось!");
+    EXPECT_EQ(shown[2].text, counts);
+    EXPECT_EQ(shown[2].answer, answer::Yes);
+    EXPECT_EQ(summary->Seen().text.toStdString(), QString::fromStdString(counts).replace('\r', '\n').toStdString());
+    EXPECT_FALSE(window.isVisible()) << "Yes closes the window";
+
+    // Enter still held once the drill is over counts no more.
+    for (int press = 0; press < 100; ++press) HeldEnter(answerBox);
+    EXPECT_EQ(Record().SolvedCount, presses);
+
+    const std::optional<std::string> file =
+        FromWindows1251(ReadBytes(folder.Path() / std::string(results::ResultsFileName)));
+    ASSERT_TRUE(file);
+    const std::string ending = ". Случайные действия-5, 5 мин., примеров: " + std::to_string(presses) +
+                               ", решено правильно: " + std::to_string(right) + ".\r\n";
+    EXPECT_TRUE(file->ends_with(ending)) << *file;
+    EXPECT_EQ(file->find('\n'), file->size() - 1) << "exactly one line: " << *file;
+
+    std::printf("held Enter: %u answers (%u right) in %d ticks, %.1f s\n", presses, right, DrillSeconds,
+                std::chrono::duration<double>(elapsed).count());
+}
+
+}  // namespace
