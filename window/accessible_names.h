@@ -13,6 +13,8 @@ class MainWindow;
 // follows the drill: the window's caption, the problem, "Действие" once an
 // operation is picked. A caption row also makes the label its element's
 // buddy, so a screen reader can tell which list or box the caption is for.
+// On Linux that relation is what names a list once something is picked:
+// Qt then gives a list's current item as its name there.
 struct AccessibleText {
     std::string_view element;
     std::string_view name;

@@ -56,6 +56,10 @@ class Failure(Exception):
     pass
 
 
+class OutOfTime(BaseException):
+    """Raised by the alarm; not an Exception, so that no wait swallows it."""
+
+
 def check(condition, message):
     if not condition:
         raise Failure(message)
@@ -332,11 +336,13 @@ def run_drill(session, reader):
     time_up = wait_for("the box saying the time is up", lambda: reader.box(" Внимание!"), timeout=90)
     check(time.monotonic() - started >= 59, "the drill ended early")
     check("Время закончилось!" in reader.box_text(time_up), reader.box_text(time_up))
+    session.give_focus_to_window(time_up.name)
     session.key("Return")
     summary = wait_for("the summary box", lambda: reader.box(" Ваши успехи"))
     text = reader.box_text(summary)
     for line in ("Решено примеров: 3", "Решено правильно: 2", "Закрыть программу?"):
         check(line in text, f"the summary says {text!r}")
+    session.give_focus_to_window(summary.name)
     session.key("Tab", "Return")  # "Нет": choose the next drill
 
     wait_for("the lists back for the next drill",
@@ -358,7 +364,7 @@ def main():
     program = parser.parse_args().program.resolve()
 
     def out_of_time(*_):
-        raise Failure(f"not done within {DEADLINE_SECONDS} s")
+        raise OutOfTime(f"not done within {DEADLINE_SECONDS} s")
 
     signal.signal(signal.SIGALRM, out_of_time)
     signal.signal(signal.SIGTERM, lambda *_: sys.exit("stopped"))
@@ -374,13 +380,14 @@ def main():
 
         welcome = wait_for("the welcome box", lambda: reader.box("Программа \"Цифрокрут\""))
         check("помогает учащимся младших классов" in reader.box_text(welcome), reader.box_text(welcome))
+        session.give_focus_to_window(welcome.name)
         session.key("Return")
         check_names_and_roles(reader)
         session.give_focus_to_window("Цифрокрут!")
         run_drill(session, reader)
         check_results_file(session)
         check(session.app_process.poll() is None, "the program ended")
-    except Failure as failure:
+    except (Failure, OutOfTime) as failure:
         print(f"FAILED: {failure}", file=sys.stderr)
         return 1
     finally:
