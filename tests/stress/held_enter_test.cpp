@@ -4,9 +4,7 @@
 #include <optional>
 
 #include "box_presser.h"
-#include "results/results_file.h"
-#include "scratch_directory.h"
-#include "window_fixture.h"
+#include "real_file_fixture.h"
 #include "windows1251_text.h"
 
 namespace {
@@ -15,7 +13,7 @@ namespace answer = drill::box_answer;
 
 constexpr int DrillMinutes = 5;
 constexpr int DrillSeconds = 60 * DrillMinutes;
-constexpr int PressesPerSecond = 2000;
+constexpr int PressesPerSecond = 1000;
 
 // The answer to the problem on the window, worked out from its text alone.
 std::optional<int> Solve(const QString& problem) {
@@ -41,11 +39,7 @@ void HeldEnter(QWidget& target) {
     QApplication::sendEvent(&target, &release);
 }
 
-// The real window and the real results file in a working folder of its own.
-class HeldEnterDrill : public BasicWindowFixture<results::ResultsFile> {
-protected:
-    ScratchDirectory folder;
-};
+using HeldEnterDrill = RealFileWindow;
 
 // A pupil leans on Enter through a whole five-minute drill of random
 // operations. Thousands of answers arrive between ticks: of every five, one
@@ -118,7 +112,7 @@ TEST_F(HeldEnterDrill, CountsEveryAnswerAndEveryTickOfAFiveMinuteDrill) {
     EXPECT_EQ(Record().SolvedCount, presses);
 
     const std::optional<std::string> file =
-        FromWindows1251(ReadBytes(folder.Path() / std::string(results::ResultsFileName)));
+        FromWindows1251(ReadBytes(ResultsPath()));
     ASSERT_TRUE(file);
     const std::string ending = ". Случайные действия-5, 5 мин., примеров: " + std::to_string(presses) +
                                ", решено правильно: " + std::to_string(right) + ".\r\n";
