@@ -1,0 +1,160 @@
+# Drives the real program as a pupil would: on an X server of its own with a
+# window manager, through the keyboard and the window manager's close. Meant
+# to be sourced; every wait is bounded, and whatever was started is stopped
+# on exit.
+
+stress_pids=()
+stress_folders=()
+
+stress_cleanup() {
+    local pid
+    for pid in "${stress_pids[@]}"; do
+        kill "$pid" 2>/dev/null || true
+    done
+    for pid in "${stress_pids[@]}"; do
+        wait "$pid" 2>/dev/null || true
+    done
+    local folder
+    for folder in "${stress_folders[@]}"; do
+        chmod -R u+rwx "$folder" 2>/dev/null || true
+        rm -rf "$folder"
+    done
+}
+trap stress_cleanup EXIT
+
+fail() {
+    echo "FAILED: $*" >&2
+    exit 1
+}
+
+# Makes a fresh folder that anyone may enter, so that an unprivileged program
+# can work in it, and puts its path in the named variable.
+new_folder() {
+    local made
+    made="$(mktemp -d)"
+    chmod 755 "$made"
+    stress_folders+=("$made")
+    printf -v "$1" '%s' "$made"
+}
+
+# Xvfb on a free display, and a window manager to give windows their frames
+# and close buttons.
+start_x() {
+    local folder
+    new_folder folder
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$folder/display" 2>"$folder/xvfb.log" &
+    stress_pids+=($!)
+    local deadline=$((SECONDS + 15))
+    until [[ -s "$folder/display" ]]; do
+        ((SECONDS < deadline)) || fail "Xvfb did not start: $(cat "$folder/xvfb.log")"
+        sleep 0.1
+    done
+    export DISPLAY=":$(head -n1 "$folder/display")"
+    # The program must use this server, whatever platform the tests around
+    # it are told to use.
+    unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+    openbox --sm-disable >"$folder/openbox.log" 2>&1 &
+    stress_pids+=($!)
+    until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+        ((SECONDS < deadline)) || fail "the window manager did not start: $(cat "$folder/openbox.log")"
+        sleep 0.1
+    done
+}
+
+# Starts the program (with any wrapper words before it) in `folder`; its
+# process id is left in program_pid.
+start_program() {
+    local folder="$1"
+    shift
+    (cd "$folder" && exec "$@" ./tsifrokrut) >"$folder/program.log" 2>&1 &
+    program_pid=$!
+    stress_pids+=("$program_pid")
+}
+
+active_title() { xdotool getactivewindow getwindowname 2>/dev/null || true; }
+
+# Waits until the window with the focus has exactly this title.
+await_title() {
+    local title="$1" seconds="$2"
+    local deadline=$((SECONDS + seconds))
+    until [[ "$(active_title)" == "$title" ]]; do
+        ((SECONDS < deadline)) || fail "no window \"$title\" within $seconds s (active: \"$(active_title)\")"
+        kill -0 "$program_pid" 2>/dev/null || fail "the program ended while waiting for \"$title\""
+        sleep 0.2
+    done
+}
+
+# Waits for the program to end; its exit status is left in program_status.
+await_exit() {
+    local seconds="$1"
+    local deadline=$((SECONDS + seconds))
+    while kill -0 "$program_pid" 2>/dev/null; do
+        ((SECONDS < deadline)) || fail "the program still runs after $seconds s"
+        sleep 0.2
+    done
+    program_status=0
+    wait "$program_pid" || program_status=$?
+}
+
+# Whether a window of the program with exactly this title is on the screen.
+window_shown() {
+    local id
+    for id in $(xdotool search --onlyvisible --pid "$program_pid" 2>/dev/null); do
+        [[ "$(xdotool getwindowname "$id")" == "$1" ]] && return 0
+    done
+    return 1
+}
+
+key() { xdotool key --delay 50 "$@"; }
+
+# The first item of each list (addition, level 1, one minute), picked with
+# the arrow keys, then Start with the space bar.
+start_drill() {
+    await_title "Цифрокрут!" "$1"
+    key Down
+    await_title "Сложение" "$1"
+    key Tab Down Tab Down Tab space
+}
+
+# The multimedia stack is loaded when the first drill starts.
+await_drill_running() {
+    local seconds="$1"
+    local deadline=$((SECONDS + seconds))
+    until grep -q libgstreamer "/proc/$program_pid/maps" 2>/dev/null; do
+        ((SECONDS < deadline)) || fail "no drill began within $seconds s"
+        sleep 0.2
+    done
+}
+
+# Whether the program holds the file open (through whatever links lead to it).
+holds_open() {
+    local wanted fd
+    wanted="$(readlink -f "$1")"
+    for fd in "/proc/$program_pid/fd/"*; do
+        [[ "$(readlink "$fd" 2>/dev/null)" == "$wanted" ]] && return 0
+    done
+    return 1
+}
+
+# Typed answers, each ended with Enter.
+give_answers() {
+    local count="$1" text="$2" i
+    for ((i = 0; i < count; i++)); do
+        xdotool type --delay 20 "$text"
+        key Return
+    done
+}
+
+# What the window manager's close button does: it asks the window to close.
+close_window() { wmctrl -F -c "$1"; }
+
+file_digest() { sha256sum "$1" | cut -d' ' -f1; }
+
+# The results file read back from Windows-1251.
+results_text() { iconv -f WINDOWS-1251 -t UTF-8 "$1/Результаты.txt"; }
+
+# Two lines that an earlier run left in the results file.
+earlier_results() {
+    printf '01.09.2025, 8:30:00. Сложение-1, 1 мин., примеров: 12, решено правильно: 11.\r\n01.09.2025, 8:35:10. Деление-3, 2 мин., примеров: 20, решено правильно: 19.\r\n' |
+        iconv -f UTF-8 -t WINDOWS-1251 >"$1/Результаты.txt"
+}
