@@ -42,7 +42,7 @@ void HeldEnter(QWidget& target) {
 using HeldEnterDrill = RealFileWindow;
 
 // A pupil leans on Enter through a whole five-minute drill of random
-// operations. Thousands of answers arrive between ticks: of every five, one
+// operations. A thousand answers arrive between ticks: of every five, one
 // follows the right answer typed in, one a wrong number, and three an empty
 // box. Every answer must count, every tick must show, and the drill must end
 // on the last tick with the counts on the summary and in the file.
