@@ -1,9 +1,7 @@
 #include <QApplication>
 
-#include "drill/drill_form.h"
 #include "drill/random_source.h"
-#include "event_bindings.h"
-#include "main_window.h"
+#include "program.h"
 #include "results/results_file.h"
 
 int main(int argc, char* argv[]) {
@@ -11,10 +9,8 @@ int main(int argc, char* argv[]) {
 
     results::ResultsFile results;
     drill::SeededRandom random;
-    window::MainWindow mainWindow;
-    drill::DrillForm form(mainWindow.Roster(), random, results);
-    window::BindEvents(mainWindow, form);
+    window::Program program(results, random);
 
-    if (!mainWindow.Open()) return *mainWindow.TerminationStatus();
+    if (!program.window.Open()) return *program.window.TerminationStatus();
     return QApplication::exec();
 }

@@ -20,6 +20,7 @@
 #include "window/event_bindings.h"
 #include "window/label.h"
 #include "window/main_window.h"
+#include "window/program.h"
 #include "window/picture_button.h"
 #include "window/text_box.h"
 #include "window/timer.h"
@@ -29,10 +30,7 @@
 // without a mouse would.
 class KeyboardWindow : public testing::Test {
 protected:
-    KeyboardWindow() {
-        QDir::setCurrent(folder.path());
-        window::BindEvents(window, form);
-    }
+    KeyboardWindow() { QDir::setCurrent(folder.path()); }
     ~KeyboardWindow() override {
         window.close();
         QDir::setCurrent(previous);
@@ -112,8 +110,9 @@ protected:
     QTemporaryDir folder;
     results::ResultsFile results;
     drill::SeededRandom random;
-    window::MainWindow window;
-    drill::DrillForm form{window.Roster(), random, results};
+    window::Program program{results, random};
+    window::MainWindow& window = program.window;
+    drill::DrillForm& form = program.form;
     std::deque<std::vector<QKeyCombination>> boxAnswers;
     QTimer boxWatch;
 };

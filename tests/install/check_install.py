@@ -2,7 +2,6 @@
 """Installs the built program into a scratch prefix and checks every file it
 puts there, with the desktop's own validators."""
 
-import argparse
 import filecmp
 import os
 import shlex
@@ -88,14 +87,7 @@ class Installation(unittest.TestCase):
 
 def main():
     global ARGS
-    parser = argparse.ArgumentParser(description=__doc__)
-    parser.add_argument("--build-dir", type=Path, required=True)
-    parser.add_argument("--source-dir", type=Path, required=True)
-    parser.add_argument("--program", type=Path, required=True, help="the built program")
-    ARGS, rest = parser.parse_known_args()
-    for name in ("build_dir", "source_dir", "program", "plugins"):
-        if hasattr(ARGS, name):
-            setattr(ARGS, name, getattr(ARGS, name).resolve())
+    ARGS, rest = installed.parse_build_arguments(__doc__)
     unittest.main(argv=[sys.argv[0], "-v", *rest])
 
 

@@ -3,7 +3,6 @@
 control data and its files: the libraries it links, the plug-ins it loads to
 play its music and a font with Cyrillic letters must all come with it."""
 
-import argparse
 import os
 import re
 import shutil
@@ -135,18 +134,14 @@ class DebianPackage(unittest.TestCase):
             self.assertNotRegex(run("file", "-b", Path(unpacked) / "usr/bin/tsifrokrut"), "not stripped")
 
 
-def main():
-    global ARGS
-    parser = argparse.ArgumentParser(description=__doc__)
-    parser.add_argument("--build-dir", type=Path, required=True)
-    parser.add_argument("--source-dir", type=Path, required=True)
-    parser.add_argument("--program", type=Path, required=True, help="the built program")
+def add_package_arguments(parser):
     parser.add_argument("--plugins", type=Path, required=True, help="the program that lists the loaded plug-ins")
     parser.add_argument("--version", required=True)
-    ARGS, rest = parser.parse_known_args()
-    for name in ("build_dir", "source_dir", "program", "plugins"):
-        if hasattr(ARGS, name):
-            setattr(ARGS, name, getattr(ARGS, name).resolve())
+
+
+def main():
+    global ARGS
+    ARGS, rest = installed.parse_build_arguments(__doc__, add_package_arguments)
     unittest.main(argv=[sys.argv[0], "-v", *rest])
 
 

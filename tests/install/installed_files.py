@@ -1,5 +1,6 @@
 """What an installation of the program holds, and the checks on its files."""
 
+import argparse
 import configparser
 import re
 import struct
@@ -45,3 +46,18 @@ def desktop_entry(path: Path) -> configparser.SectionProxy:
 
 def metainfo(path: Path) -> ElementTree.Element:
     return ElementTree.parse(path).getroot()
+
+
+def parse_build_arguments(description, add_more=lambda parser: None):
+    """The build's folders and program from the command line, as absolute
+    paths, and whatever is left for unittest."""
+    parser = argparse.ArgumentParser(description=description)
+    parser.add_argument("--build-dir", type=Path, required=True)
+    parser.add_argument("--source-dir", type=Path, required=True)
+    parser.add_argument("--program", type=Path, required=True, help="the built program")
+    add_more(parser)
+    arguments, rest = parser.parse_known_args()
+    for name, value in vars(arguments).items():
+        if isinstance(value, Path):
+            setattr(arguments, name, value.resolve())
+    return arguments, rest

@@ -5,13 +5,12 @@
 #include <string>
 
 #include "box_presser.h"
-#include "drill/drill_form.h"
 #include "drill/random_source.h"
 #include "results/results_file.h"
 #include "results/windows1251.h"
 #include "scratch_directory.h"
 #include "unprivileged_run.h"
-#include "window/event_bindings.h"
+#include "window/program.h"
 #include "window/main_window.h"
 
 namespace fs = std::filesystem;
@@ -49,9 +48,8 @@ std::string StartUp(void (*arrange)()) {
     QApplication application(argc, argv);
     results::ResultsFile file;
     drill::SeededRandom random;
-    window::MainWindow window;
-    drill::DrillForm form(window.Roster(), random, file);
-    window::BindEvents(window, form);
+    window::Program program(file, random);
+    window::MainWindow& window = program.window;
     window.Boxes().AnswerNext(drill::box_answer::Ok);
     BoxPresser why(BoxPresser::Press(QMessageBox::Ok));
 

@@ -25,9 +25,8 @@ TEST_F(RealResults, TwoDrillsAppendTwoLinesToTheFileInTheWorkingFolder) {
     {
         results::ResultsFile file;
         drill::SeededRandom random;
-        window::MainWindow window;
-        drill::DrillForm form(window.Roster(), random, file);
-        window::BindEvents(window, form);
+        window::Program program(file, random);
+        window::MainWindow& window = program.window;
         window.Boxes().AnswerNext(answer::Ok);
         ASSERT_TRUE(window.Open());
 

@@ -18,6 +18,7 @@
 #include "window/event_bindings.h"
 #include "window/label.h"
 #include "window/main_window.h"
+#include "window/program.h"
 #include "window/music_player.h"
 #include "window/picture_button.h"
 #include "window/qt_colour.h"
@@ -31,10 +32,9 @@ class BasicWindowFixture : public testing::Test {
 protected:
     Results results;
     drill::SeededRandom random;
-    window::MainWindow window;
-    drill::DrillForm form{window.Roster(), random, results};
-
-    BasicWindowFixture() { window::BindEvents(window, form); }
+    window::Program program{results, random};
+    window::MainWindow& window = program.window;
+    drill::DrillForm& form = program.form;
 
     // Load with the welcome box answered, then the window on the screen and
     // active, so that keys reach the element with the focus.

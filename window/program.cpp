@@ -1,0 +1,12 @@
+#include "program.h"
+
+#include "event_bindings.h"
+
+namespace window {
+
+Program::Program(drill::ResultsLog& results, drill::RandomSource& random)
+    : form(window.Roster(), random, results) {
+    BindEvents(window, form);
+}
+
+}  // namespace window
