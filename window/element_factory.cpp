@@ -1,7 +1,5 @@
 #include "element_factory.h"
 
-#include <QPixmap>
-
 #include "combo_box.h"
 #include "element_font.h"
 #include "label.h"
@@ -28,7 +26,6 @@ void SetTextColour(QWidget& widget, QColor colour) {
 
 void Place(QWidget& widget, const ElementLayout& row) {
     if (row.place) widget.setGeometry(ToPixels(*row.place));
-    if (row.font) widget.setFont(ElementFont(*row.font));
 }
 
 QObject* CreateTextBox(const ElementLayout& row, QWidget& window) {
@@ -42,7 +39,7 @@ QObject* CreateTextBox(const ElementLayout& row, QWidget& window) {
 
 QObject* CreateButton(const ElementLayout& row, QWidget& window) {
     pictures::Register();
-    auto* button = new PictureButton(QPixmap(ToQString(pictures::Start)), &window);
+    auto* button = new PictureButton(ToQString(pictures::Start), &window);
     Place(*button, row);
     // Enter presses Start, as Space does, once the Tab key has brought the
     // focus to it; outside a dialog a button takes only Space by default.
@@ -69,6 +66,14 @@ QObject* CreateLabel(const ElementLayout& row, QWidget& window) {
 }
 
 }  // namespace
+
+void LetterElements(QWidget& window) {
+    for (const ElementLayout& row : Layout) {
+        if (!row.font) continue;
+        auto* widget = window.findChild<QWidget*>(ToQString(row.objectName), Qt::FindDirectChildrenOnly);
+        if (widget != nullptr) widget->setFont(ElementFont(*row.font));
+    }
+}
 
 QRect ToPixels(const TwipRect& place) {
     const int left = TwipsToPixels(place.left);

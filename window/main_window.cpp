@@ -35,8 +35,6 @@ constexpr Qt::WindowFlags FrameFlags = Qt::Window | Qt::CustomizeWindowHint | Qt
 MainWindow::MainWindow() : QWidget(nullptr, FrameFlags) {
     setObjectName(ToQString(WindowObjectName));
     setWindowTitle(ToQString(drill::messages::StartCaption));
-    pictures::Register();
-    setWindowIcon(QIcon(ToQString(pictures::Icon)));
     resize(TwipsToPixels(ClientWidthTwips), TwipsToPixels(ClientHeightTwips));
     SetBackColour(drill::colours::ButtonFace);
 
@@ -101,9 +99,14 @@ void MainWindow::ArrangeTabOrder() {
     }
 }
 
+// The icon and the elements' faces are read only after Load, whose welcome
+// box needs neither: the box comes up sooner and lighter.
 bool MainWindow::Open() {
     emit loading();
     if (terminationStatus_) return false;
+    pictures::Register();
+    setWindowIcon(QIcon(ToQString(pictures::Icon)));
+    LetterElements(*this);
     show();
     Element<ComboBox>("operationList").setFocus(Qt::OtherFocusReason);
     return true;

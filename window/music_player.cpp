@@ -1,32 +1,55 @@
 #include "music_player.h"
 
-#include <QAudioOutput>
-#include <QMediaPlayer>
-#include <QUrl>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QFileInfo>
+#include <utility>
 
+#include "late_module_loader.h"
 #include "music_file.h"
 
 namespace window {
 
-MusicPlayer::MusicPlayer(QObject* parent) : QObject(parent) {}
+namespace {
+
+const QEvent::Type PlayWaiting = static_cast<QEvent::Type>(QEvent::registerEventType());
+
+}  // namespace
+
+MusicPlayer::MusicPlayer(QObject* parent, QStringList moduleFolders)
+    : QObject(parent), moduleFolders_(moduleFolders.isEmpty() ? LateModuleFolders() : std::move(moduleFolders)) {}
 
 MusicPlayer::~MusicPlayer() = default;
 
+// The window repaints on an update request that Qt posts at low priority;
+// the music's own low-priority event, posted after the drill has changed
+// the window, comes behind it, so the first problem is on the screen before
+// the module and the media player are made.
 void MusicPlayer::SetUrl(const std::string& url) {
-    if (!player_) {
-        output_ = std::make_unique<QAudioOutput>();
-        output_->setVolume(Volume);
-        player_ = std::make_unique<QMediaPlayer>();
-        player_->setAudioOutput(output_.get());
+    const QString file = MusicFilePath(QString::fromStdString(url));
+    if (!QFileInfo::exists(file)) return;  // nothing to play: nothing to load
+    const bool posted = !waiting_.isEmpty();
+    waiting_ = file;
+    if (!posted) QCoreApplication::postEvent(this, new QEvent(PlayWaiting), Qt::LowEventPriority);
+}
+
+void MusicPlayer::customEvent(QEvent* event) {
+    if (event->type() == PlayWaiting) PlayWaitingMusic();
+}
+
+void MusicPlayer::PlayWaitingMusic() {
+    const QString file = std::exchange(waiting_, QString());
+    if (file.isEmpty()) return;  // closed before it could start
+    if (!sound_ && !moduleSought_) {
+        moduleSought_ = true;
+        if (LateModule* module = LoadLateModule(moduleFolders_)) sound_ = module->MakeSound();
     }
-    player_->setSource(QUrl::fromLocalFile(MusicFilePath(QString::fromStdString(url))));
-    player_->play();
+    if (sound_) sound_->Play(file, Volume);
 }
 
 void MusicPlayer::Close() {
-    if (!player_) return;
-    player_->stop();
-    player_->setSource(QUrl());
+    waiting_.clear();
+    if (sound_) sound_->Close();
 }
 
 }  // namespace window

@@ -7,8 +7,13 @@
 
 namespace window {
 
-PictureButton::PictureButton(QPixmap picture, QWidget* parent)
-    : QPushButton(parent), picture_(std::move(picture)) {}
+PictureButton::PictureButton(QString pictureFile, QWidget* parent)
+    : QPushButton(parent), pictureFile_(std::move(pictureFile)) {}
+
+const QPixmap& PictureButton::Picture() const {
+    if (picture_.isNull()) picture_.load(pictureFile_);
+    return picture_;
+}
 
 void PictureButton::SetVisible(bool visible) { setVisible(visible); }
 
@@ -20,7 +25,7 @@ QRect PictureButton::FaceRect() const {
 }
 
 QRect PictureButton::PictureRect() const {
-    const QSize size = picture_.deviceIndependentSize().toSize();
+    const QSize size = Picture().deviceIndependentSize().toSize();
     QRect placed(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size);
     // A pressed button's picture sinks by a pixel, as its face does.
     if (isDown()) placed.translate(1, 1);
@@ -31,7 +36,7 @@ void PictureButton::paintEvent(QPaintEvent* event) {
     QPushButton::paintEvent(event);
     QPainter painter(this);
     painter.setClipRect(FaceRect());
-    painter.drawPixmap(PictureRect(), picture_);
+    painter.drawPixmap(PictureRect(), Picture());
 }
 
 }  // namespace window

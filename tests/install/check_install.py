@@ -33,10 +33,18 @@ class Installation(unittest.TestCase):
     def test_every_file_in_its_place_and_nothing_else(self):
         found = {str(path.relative_to(self.prefix)): path.stat().st_mode & 0o777
                  for path in self.prefix.rglob("*") if path.is_file()}
-        self.assertEqual(found, installed.FILES)
+        self.assertEqual(found, installed.all_files(ARGS.module_dir))
 
     def test_the_program_is_the_one_built(self):
         self.assertTrue(filecmp.cmp(self.prefix / "bin/tsifrokrut", ARGS.program, shallow=False))
+
+    def test_the_late_module_is_the_one_built_and_lies_where_the_program_looks(self):
+        module = self.prefix / installed.module_path(ARGS.module_dir)
+        self.assertTrue(filecmp.cmp(module, ARGS.module, shallow=False))
+        # The program looks beside itself, then in the folder it was built
+        # to find the module in, which it names relative to its own.
+        relative = os.path.relpath(self.prefix / ARGS.module_dir, self.prefix / "bin")
+        self.assertIn(relative.encode(), (self.prefix / "bin/tsifrokrut").read_bytes())
 
     def test_the_default_music_lies_where_the_program_looks(self):
         music = (self.prefix / "bin" / installed.MUSIC_BESIDE_PROGRAM).resolve()

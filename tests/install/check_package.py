@@ -81,14 +81,18 @@ class DebianPackage(unittest.TestCase):
         self.assertRegex(self.field("Description"), "Цифрокрут")
         self.assertEqual(self.deb.name, f"tsifrokrut_{ARGS.version}_{self.field('Architecture')}.deb")
 
-    def test_depends_on_the_package_of_every_library_the_program_links(self):
-        needed = re.findall(r"NEEDED\s+(\S+)", run("objdump", "-p", ARGS.program))
-        self.assertIn("libQt6Multimedia.so.6", needed)
-        resolved = dict(re.findall(r"^\s*(\S+) => (/\S+)", run("ldd", ARGS.program), re.M))
-        owners = owner_packages([resolved[library] for library in needed])
-        for library in needed:
-            with self.subTest(library=library):
-                self.assertIn(owners[resolved[library]], self.required)
+    def test_depends_on_the_package_of_every_library_the_program_and_its_module_link(self):
+        for binary in (ARGS.program, ARGS.module):
+            needed = re.findall(r"NEEDED\s+(\S+)", run("objdump", "-p", binary))
+            resolved = dict(re.findall(r"^\s*(\S+) => (/\S+)", run("ldd", binary), re.M))
+            owners = owner_packages([resolved[library] for library in needed])
+            for library in needed:
+                with self.subTest(binary=binary.name, library=library):
+                    self.assertIn(owners[resolved[library]], self.required)
+
+    def test_only_the_late_module_links_qt_multimedia(self):
+        self.assertNotIn("libQt6Multimedia.so.6", re.findall(r"NEEDED\s+(\S+)", run("objdump", "-p", ARGS.program)))
+        self.assertIn("libQt6Multimedia.so.6", re.findall(r"NEEDED\s+(\S+)", run("objdump", "-p", ARGS.module)))
 
     def test_depends_on_every_plugin_that_playing_the_music_loads(self):
         # What is installed with the package: its Depends and what they need.
@@ -99,6 +103,10 @@ class DebianPackage(unittest.TestCase):
             shutil.copy(ARGS.source_dir / "assets/muz.mp3", folder)
             environment = dict(os.environ, QT_QPA_PLATFORM="offscreen")
             plugins = run(ARGS.plugins, cwd=folder, env=environment).split()
+        # The late module comes in the package itself.
+        own = [plugin for plugin in plugins if plugin.endswith("/" + installed.MODULE_NAME)]
+        self.assertEqual(len(own), 1, plugins)
+        plugins.remove(own[0])
         self.assertTrue(any("/gstreamer-1.0/" in plugin for plugin in plugins), plugins)
         self.assertTrue(any("/qt6/plugins/multimedia/" in plugin for plugin in plugins), plugins)
         owners = owner_packages(plugins)
@@ -124,14 +132,17 @@ class DebianPackage(unittest.TestCase):
                 self.assertEqual(owner, "root/root", path)
                 files[path] = mode
         expected = {f"./usr/{path}": "-" + "".join("rwx"[i % 3] if mode & (0o400 >> i) else "-" for i in range(9))
-                    for path, mode in installed.FILES.items()}
+                    for path, mode in installed.all_files(ARGS.module_dir).items()}
         self.assertEqual(files, expected)
 
-    def test_the_program_is_stripped(self):
+    def test_the_program_and_its_module_are_stripped(self):
         with tempfile.TemporaryDirectory() as unpacked:
             run("dpkg-deb", "--extract", self.deb, unpacked)
             self.assertRegex(run("file", "-b", Path(unpacked) / "usr/bin/tsifrokrut"), r"\bstripped")
             self.assertNotRegex(run("file", "-b", Path(unpacked) / "usr/bin/tsifrokrut"), "not stripped")
+            module = Path(unpacked) / "usr" / installed.module_path(ARGS.module_dir)
+            self.assertRegex(run("file", "-b", module), r"\bstripped")
+            self.assertNotRegex(run("file", "-b", module), "not stripped")
 
 
 def add_package_arguments(parser):

@@ -10,7 +10,8 @@ from pathlib import Path
 APP_ID = "ru.tsifrokrut.Tsifrokrut"
 CYRILLIC = re.compile("[А-Яа-яЁё]")
 
-# Every file the installation holds, under the prefix, with its mode.
+# Every file the installation holds, under the prefix, with its mode; the
+# late module's folder comes from the build (module_files).
 FILES = {
     "bin/tsifrokrut": 0o755,
     "share/tsifrokrut/muz.mp3": 0o644,
@@ -28,6 +29,18 @@ ICONS = {
 
 # Where the program looks for its default music, from its own folder.
 MUSIC_BESIDE_PROGRAM = "../share/tsifrokrut/muz.mp3"
+
+MODULE_NAME = "libtsifrokrut-late.so"
+
+
+def module_path(module_dir: str) -> str:
+    """The late module under the prefix, in the library folder the build
+    was configured with (lib/tsifrokrut unless the prefix was /usr)."""
+    return f"{module_dir}/{MODULE_NAME}"
+
+
+def all_files(module_dir: str) -> dict[str, int]:
+    return {**FILES, module_path(module_dir): 0o644}
 
 
 def png_size(path: Path) -> tuple[int, int]:
@@ -55,6 +68,8 @@ def parse_build_arguments(description, add_more=lambda parser: None):
     parser.add_argument("--build-dir", type=Path, required=True)
     parser.add_argument("--source-dir", type=Path, required=True)
     parser.add_argument("--program", type=Path, required=True, help="the built program")
+    parser.add_argument("--module", type=Path, required=True, help="the built late module")
+    parser.add_argument("--module-dir", required=True, help="the late module's folder under the prefix")
     add_more(parser)
     arguments, rest = parser.parse_known_args()
     for name, value in vars(arguments).items():

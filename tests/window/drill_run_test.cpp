@@ -1,6 +1,10 @@
+#include <QFile>
 #include <QImage>
 #include <QLineEdit>
 #include <QMediaPlayer>
+
+#include <functional>
+#include <utility>
 
 #include "box_presser.h"
 #include "window_fixture.h"
@@ -8,13 +12,38 @@
 namespace {
 
 using drill::BoxStyle;
+
+// Calls back whenever the watched widget is painted.
+class PaintWatch final : public QObject {
+public:
+    PaintWatch(QWidget& widget, std::function<void()> painted) : painted_(std::move(painted)) {
+        widget.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) painted_();
+        return false;
+    }
+
+private:
+    std::function<void()> painted_;
+};
 namespace answer = drill::box_answer;
 
 const QColor Pink(255, 192, 255);
 const QColor Grey(192, 192, 192);
 
+// The drill's music lies in the working folder.
 class DrillRun : public WindowFixture {
 protected:
+    DrillRun() { QFile::copy(QStringLiteral(TSIFROKRUT_MUSIC), folder.filePath(QStringLiteral("muz.mp3"))); }
+
+    const QMediaPlayer* Media() {
+        const window::Sound* tune = Player().Tune();
+        return tune != nullptr ? qobject_cast<const QMediaPlayer*>(tune->Media()) : nullptr;
+    }
+
     std::string RightAnswer() const { return std::to_string(Record().expectedAnswer); }
 
     QImage Grab() { return window.grab().toImage().convertToFormat(QImage::Format_RGB32); }
@@ -53,7 +82,24 @@ TEST_F(DrillRun, StartLocksTheChoicesAndShowsTheFirstProblem) {
     EXPECT_TRUE(Clock().isActive());
     EXPECT_EQ(Label("problem").text().toStdString(),
               std::to_string(Record().firstNumber) + " + " + std::to_string(Record().secondNumber) + " = ");
-    ASSERT_NE(Player().Player(), nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(Media() != nullptr, 5000);
+    EXPECT_EQ(Media()->playbackState(), QMediaPlayer::PlayingState);
+}
+
+// The window paints the first problem before the music is made, which
+// takes the multimedia stack a while.
+TEST_F(DrillRun, TheFirstProblemIsPaintedBeforeTheMusicIsMade) {
+    ASSERT_NO_FATAL_FAILURE(Open());
+    Choose(1, 0, 0);
+    QTest::qWait(20);  // the picks painted
+    bool paintedWithoutMusic = false;
+    PaintWatch watch(Label("problem"), [&] {
+        if (!Label("problem").text().isEmpty() && Player().Tune() == nullptr) paintedWithoutMusic = true;
+    });
+    PressStart();
+    EXPECT_EQ(Player().Tune(), nullptr) << "Start returns before the music is made";
+    QTRY_VERIFY_WITH_TIMEOUT(Player().Tune() != nullptr, 5000);
+    EXPECT_TRUE(paintedWithoutMusic);
 }
 
 TEST_F(DrillRun, MissingChoicesAreNamedAndTheDrillDoesNotBegin) {
@@ -116,6 +162,7 @@ TEST_F(DrillRun, AOneMinuteDrillEndsOnTheSixtiethTickAndNoSetsUpTheNext) {
     ASSERT_NO_FATAL_FAILURE(Open());
     Choose(2, 0, 0);
     PressStart();
+    QTRY_VERIFY_WITH_TIMEOUT(Media() != nullptr, 5000);
     int right = 0;
     for (int second = 1; second <= 59; ++second) {
         if (second % 10 == 0) {
@@ -165,7 +212,8 @@ TEST_F(DrillRun, AOneMinuteDrillEndsOnTheSixtiethTickAndNoSetsUpTheNext) {
     }
     for (const char* label : {"operationCaption", "levelCaption", "minutesCaption"})
         EXPECT_EQ(Label(label).palette().color(QPalette::WindowText), window::ToQColor(drill::colours::ButtonText));
-    EXPECT_EQ(Player().Player()->source(), QUrl()) << "the music is closed";
+    ASSERT_NE(Media(), nullptr);
+    EXPECT_EQ(Media()->source(), QUrl()) << "the music is closed";
 
     // The second drill runs its full minute, then "Да" ends the program.
     Choose(0, 4, 0);

@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "window/element_font.h"
 #include "window/layout.h"
@@ -98,6 +99,7 @@ TEST_F(Layout, TheClientAreaIs6900By3936TwipsAndKeepsElementsInPlaceOnResize) {
 }
 
 TEST_F(Layout, FontsAreTheGivenSizesInAFaceWithCyrillicLetters) {
+    ASSERT_NO_FATAL_FAILURE(Open());
     const QString family = window::TextFamily();
     EXPECT_TRUE(QFontDatabase::writingSystems(family).contains(QFontDatabase::Cyrillic)) << family.toStdString();
     if (QFontDatabase::families().contains(QStringLiteral("MS Sans Serif"))) {
@@ -154,6 +156,7 @@ TEST_F(Layout, ListsHoldTheirItemsLetterForLetter) {
 }
 
 TEST_F(Layout, TheWindowHasACloseButtonButNoMinimizeOrMaximize) {
+    ASSERT_NO_FATAL_FAILURE(Open());
     const Qt::WindowFlags flags = window.windowFlags();
     EXPECT_TRUE(flags.testFlag(Qt::WindowTitleHint));
     EXPECT_TRUE(flags.testFlag(Qt::WindowSystemMenuHint));
@@ -169,9 +172,28 @@ TEST_F(Layout, TheWindowHasACloseButtonButNoMinimizeOrMaximize) {
 TEST_F(Layout, TheTimerAndThePlayerAreThereUnseen) {
     EXPECT_EQ(Clock().interval(), 1000);
     EXPECT_FALSE(Clock().isActive());
-    EXPECT_EQ(Player().Player(), nullptr) << "no multimedia before the first drill";
+    EXPECT_EQ(Player().Tune(), nullptr) << "no multimedia before the first drill";
     EXPECT_EQ(qobject_cast<QWidget*>(&window.Element("clock")), nullptr);
     EXPECT_EQ(qobject_cast<QWidget*>(&window.Element("music")), nullptr);
+}
+
+// Up to the end of Load, which shows the welcome box, no element has been
+// given its face and neither the icon nor the Start picture has been read:
+// the box needs none of them.
+TEST_F(Layout, NothingTheWelcomeBoxDoesNotNeedIsReadBeforeIt) {
+    std::vector<std::string> readDuringLoad;
+    QObject::connect(&window, &window::MainWindow::loading, [&] {
+        for (const Expected& e : Widgets)
+            if (dynamic_cast<QWidget&>(window.Element(e.role)).testAttribute(Qt::WA_SetFont))
+                readDuringLoad.push_back(std::string(e.role) + "'s font");
+        if (window.testAttribute(Qt::WA_SetWindowIcon)) readDuringLoad.push_back("the icon");
+        if (StartButton().PictureRead()) readDuringLoad.push_back("the Start picture");
+    });
+    ASSERT_NO_FATAL_FAILURE(Open());
+    EXPECT_EQ(readDuringLoad, std::vector<std::string>());
+    EXPECT_TRUE(window.testAttribute(Qt::WA_SetWindowIcon));
+    EXPECT_TRUE(Label("problem").testAttribute(Qt::WA_SetFont));
+    QTRY_VERIFY(StartButton().PictureRead());
 }
 
 // The picture is drawn pixel for pixel: centred, unscaled, and cut off at

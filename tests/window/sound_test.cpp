@@ -27,7 +27,8 @@ TEST(Sound, TheMusicPlaysThroughTheSoundServerUntilClosed) {
 
     window::MusicPlayer player(nullptr);
     player.SetUrl("muz.mp3");
-    const QMediaPlayer* media = player.Player();
+    QTRY_VERIFY_WITH_TIMEOUT(player.Tune() != nullptr, 10000);
+    const auto* media = qobject_cast<const QMediaPlayer*>(player.Tune()->Media());
     ASSERT_NE(media, nullptr);
     QTRY_COMPARE_WITH_TIMEOUT(server->PlayingStreams(), 1, 10000);
     QTRY_VERIFY_WITH_TIMEOUT(media->position() > 300, 10000);

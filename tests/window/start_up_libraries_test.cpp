@@ -1,0 +1,45 @@
+#include <QFile>
+#include <QRegularExpression>
+
+#include "window_fixture.h"
+
+namespace {
+
+// The shared objects this process has mapped whose file names match.
+QStringList Mapped(const QString& pattern) {
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly)) return {QStringLiteral("/proc/self/maps unreadable")};
+    const QRegularExpression wanted(pattern);
+    QStringList found;
+    for (const QString& line : QString::fromUtf8(maps.readAll()).split(QLatin1Char('\n'))) {
+        const QString path = line.section(QLatin1Char(' '), -1);
+        if (path.contains(wanted) && !found.contains(path)) found << path;
+    }
+    return found;
+}
+
+const QString Heavy = QStringLiteral("libQt6Multimedia|libgst|libpulse|libtsifrokrut-late");
+
+// This test program, like the program itself, links nothing of Qt
+// Multimedia; the late module lies beside it.
+class StartUp : public WindowFixture {};
+
+// Up to the window on the screen, after the welcome box, the process maps
+// nothing a widgets program would not; the first Start loads the late
+// module and Qt Multimedia with it.
+TEST_F(StartUp, TheMultimediaStackIsLoadedOnlyAtTheFirstStart) {
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TSIFROKRUT_MUSIC), folder.filePath(QStringLiteral("muz.mp3"))));
+    ASSERT_NO_FATAL_FAILURE(Open());
+    QTest::qWait(100);
+    EXPECT_EQ(Mapped(Heavy), QStringList()) << "mapped with the window up";
+
+    Choose(0, 0, 0);
+    EXPECT_EQ(Mapped(Heavy), QStringList()) << "mapped while choosing";
+    PressStart();
+    EXPECT_EQ(Mapped(Heavy), QStringList()) << "mapped before the first problem is painted";
+    QTRY_VERIFY_WITH_TIMEOUT(Player().Tune() != nullptr, 5000);
+    EXPECT_FALSE(Mapped(QStringLiteral("/libtsifrokrut-late\\.so$")).isEmpty());
+    EXPECT_FALSE(Mapped(QStringLiteral("/libQt6Multimedia\\.so")).isEmpty());
+}
+
+}  // namespace

@@ -1,0 +1,37 @@
+#include <QFile>
+
+#include "window_fixture.h"
+
+namespace {
+
+namespace answer = drill::box_answer;
+
+// This test program has no late module beside it and no installed library
+// folder: the program as it runs when its module went missing.
+class WithoutLateModule : public WindowFixture {};
+
+// The drill runs as it would with music, silent, to its summary and its
+// line in the results; twice, as the module is not looked for again.
+TEST_F(WithoutLateModule, DrillsRunSilentToTheirEnd) {
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TSIFROKRUT_MUSIC), folder.filePath(QStringLiteral("muz.mp3"))));
+    ASSERT_NO_FATAL_FAILURE(Open());
+    for (int drill = 1; drill <= 2; ++drill) {
+        SCOPED_TRACE(drill);
+        Choose(0, 0, 0);
+        PressStart();
+        QTRY_VERIFY_WITH_TIMEOUT(!Player().Waiting(), 5000);
+        EXPECT_EQ(Player().Tune(), nullptr);
+        EXPECT_FALSE(Label("problem").text().isEmpty());
+        Answer(std::to_string(Record().expectedAnswer));
+        window.Boxes().AnswerNext(answer::Ok);
+        window.Boxes().AnswerNext(drill == 1 ? answer::No : answer::Yes);
+        ASSERT_NO_FATAL_FAILURE(Tick(60));
+        ASSERT_EQ(results.lines.size(), static_cast<std::size_t>(drill));
+        EXPECT_EQ(results.lines.back().solved, 1u);
+        EXPECT_EQ(results.lines.back().correct, 1u);
+    }
+    EXPECT_EQ(boxes.Shown().size(), 5u) << "the welcome box and two of each drill's end, nothing more";
+    EXPECT_FALSE(window.isVisible()) << "\"Да\" closed the window";
+}
+
+}  // namespace
