@@ -42,9 +42,11 @@ class Installation(unittest.TestCase):
         module = self.prefix / installed.module_path(ARGS.module_dir)
         self.assertTrue(filecmp.cmp(module, ARGS.module, shallow=False))
         # The program looks beside itself, then in the folder it was built
-        # to find the module in, which it names relative to its own.
+        # to find the module in, which it names relative to its own (as a Qt
+        # string literal, in UTF-16).
         relative = os.path.relpath(self.prefix / ARGS.module_dir, self.prefix / "bin")
-        self.assertIn(relative.encode(), (self.prefix / "bin/tsifrokrut").read_bytes())
+        program = (self.prefix / "bin/tsifrokrut").read_bytes()
+        self.assertTrue(relative.encode("utf-16-le") in program, f"the program does not name {relative}")
 
     def test_the_default_music_lies_where_the_program_looks(self):
         music = (self.prefix / "bin" / installed.MUSIC_BESIDE_PROGRAM).resolve()
