@@ -1,7 +1,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QFile>
 #include <QIcon>
 #include <QLabel>
 #include <QLibrary>
@@ -57,6 +57,15 @@ protected:
     void customEvent(QEvent*) override { PlayMusic(); }
 };
 
+// The peak resident memory so far, as /proc tells it.
+int PeakMemoryKib() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').front().toInt();
+    return 0;
+}
+
 }  // namespace
 
 // The floor that bench/startup holds the program against, step by step:
@@ -65,7 +74,8 @@ protected:
 // a problem and, once it is painted, plays muz.mp3 from the working folder;
 // every Enter in the answer box counts an answer and shows the next problem
 // on a new background. After the drill's seconds (the first argument, 60
-// unless given) it prints the answers counted and ends.
+// unless given) it prints the answers counted and its peak memory in KiB,
+// and ends.
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     const int drillSeconds = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 60;
@@ -96,7 +106,7 @@ int main(int argc, char* argv[]) {
     QTimer clock;
     clock.setSingleShot(true);
     QObject::connect(&clock, &QTimer::timeout, [&] {
-        std::printf("%d\n", answers);
+        std::printf("%d %d\n", answers, PeakMemoryKib());
         std::fflush(stdout);
         QCoreApplication::quit();
     });
