@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QIcon>
+#include <QMessageBox>
 #include <QPainter>
 #include <QTimer>
 #include <algorithm>
@@ -25,6 +26,8 @@
 namespace window {
 
 namespace {
+
+const QEvent::Type PrepareToShowEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
 
 // A sizable frame with a close button but no minimize or maximize button.
 constexpr Qt::WindowFlags FrameFlags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -99,17 +102,41 @@ void MainWindow::ArrangeTabOrder() {
     }
 }
 
-// The icon and the elements' faces are read only after Load, whose welcome
-// box needs neither: the box comes up sooner and lighter.
+// The welcome box that Load shows needs neither the window's icon nor its
+// elements' faces, so the box comes up before they are read: they are read
+// once the box is painted, while the pupil reads it, or else (the box never
+// painted) once Load is over.
 bool MainWindow::Open() {
+    QCoreApplication::instance()->installEventFilter(this);
     emit loading();
+    QCoreApplication::instance()->removeEventFilter(this);
     if (terminationStatus_) return false;
-    pictures::Register();
-    setWindowIcon(QIcon(ToQString(pictures::Icon)));
-    LetterElements(*this);
+    PrepareToShow();
     show();
     Element<ComboBox>("operationList").setFocus(Qt::OtherFocusReason);
     return true;
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Paint && qobject_cast<QMessageBox*>(watched) != nullptr) {
+        QCoreApplication::instance()->removeEventFilter(this);
+        // Posted at low priority, it comes after the box's painting is done.
+        QCoreApplication::postEvent(this, new QEvent(PrepareToShowEvent), Qt::LowEventPriority);
+    }
+    return false;
+}
+
+void MainWindow::customEvent(QEvent* event) {
+    if (event->type() == PrepareToShowEvent) PrepareToShow();
+}
+
+void MainWindow::PrepareToShow() {
+    if (preparedToShow_) return;
+    preparedToShow_ = true;
+    pictures::Register();
+    setWindowIcon(QIcon(ToQString(pictures::Icon)));
+    LetterElements(*this);
+    Element<PictureButton>("startButton").Picture();
 }
 
 void MainWindow::SetCaption(const std::string& caption) { setWindowTitle(QString::fromStdString(caption)); }

@@ -51,6 +51,8 @@ signals:
     void unloading();
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void customEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
@@ -58,10 +60,13 @@ private:
     [[noreturn]] static void MissingElement(std::string_view what);
     void ArrangeTabOrder();
     void StopTimers();
+    // Reads the icon, the elements' faces and the Start picture.
+    void PrepareToShow();
 
     MessageBoxes boxes_{*this};
     QColor backColour_;
     bool unloaded_ = false;
+    bool preparedToShow_ = false;
     std::optional<int> terminationStatus_;
 };
 

@@ -4,12 +4,15 @@
 #include <QFontInfo>
 #include <QLineEdit>
 #include <cmath>
+#include <functional>
+#include <iterator>
 #include <optional>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "box_presser.h"
 #include "window/element_font.h"
 #include "window/layout.h"
 #include "window_fixture.h"
@@ -177,23 +180,68 @@ TEST_F(Layout, TheTimerAndThePlayerAreThereUnseen) {
     EXPECT_EQ(qobject_cast<QWidget*>(&window.Element("music")), nullptr);
 }
 
-// Up to the end of Load, which shows the welcome box, no element has been
-// given its face and neither the icon nor the Start picture has been read:
-// the box needs none of them.
-TEST_F(Layout, NothingTheWelcomeBoxDoesNotNeedIsReadBeforeIt) {
+// What of the window has been read so far that the welcome box does not
+// need: each element's face, the icon, the Start picture.
+std::vector<std::string> ReadSoFar(window::MainWindow& window) {
+    std::vector<std::string> read;
+    for (const Expected& e : Widgets)
+        if (dynamic_cast<QWidget&>(window.Element(e.role)).testAttribute(Qt::WA_SetFont))
+            read.push_back(std::string(e.role) + "'s font");
+    if (window.testAttribute(Qt::WA_SetWindowIcon)) read.push_back("the icon");
+    if (window.Element<window::PictureButton>("startButton").PictureRead()) read.push_back("the Start picture");
+    return read;
+}
+
+// Calls back on every paint of any widget.
+class PaintSpy final : public QObject {
+public:
+    explicit PaintSpy(std::function<void(QObject&)> painted) : painted_(std::move(painted)) {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) painted_(*watched);
+        return false;
+    }
+
+private:
+    std::function<void(QObject&)> painted_;
+};
+
+// The welcome box is painted before anything it does not need is read; the
+// rest is read while it is up, so the window is ready when it goes.
+TEST_F(Layout, TheWindowIsPreparedWhileTheWelcomeBoxIsUpNotBefore) {
+    std::optional<std::vector<std::string>> readWhenBoxPainted;
+    PaintSpy spy([&](QObject& painted) {
+        if (!readWhenBoxPainted && qobject_cast<QMessageBox*>(&painted) != nullptr)
+            readWhenBoxPainted = ReadSoFar(window);
+    });
+    std::vector<std::string> readWhileBoxUp;
+    BoxPresser ok([&](QMessageBox& box) {
+        QTest::qWait(200);
+        readWhileBoxUp = ReadSoFar(window);
+        box.button(QMessageBox::Ok)->click();
+    });
+    ASSERT_TRUE(window.Open());
+    ASSERT_TRUE(readWhenBoxPainted.has_value()) << "the welcome box was painted";
+    EXPECT_EQ(*readWhenBoxPainted, std::vector<std::string>());
+    EXPECT_EQ(readWhileBoxUp.size(), std::size(Widgets) + 2) << "every face, the icon and the picture";
+}
+
+// With the welcome box never painted (answered before it came up), the
+// window is prepared once Load is over, still before it is shown.
+TEST_F(Layout, NothingTheWelcomeBoxDoesNotNeedIsReadBeforeItEvenUnpainted) {
     std::vector<std::string> readDuringLoad;
-    QObject::connect(&window, &window::MainWindow::loading, [&] {
-        for (const Expected& e : Widgets)
-            if (dynamic_cast<QWidget&>(window.Element(e.role)).testAttribute(Qt::WA_SetFont))
-                readDuringLoad.push_back(std::string(e.role) + "'s font");
-        if (window.testAttribute(Qt::WA_SetWindowIcon)) readDuringLoad.push_back("the icon");
-        if (StartButton().PictureRead()) readDuringLoad.push_back("the Start picture");
+    bool shownBeforePrepared = false;
+    QObject::connect(&window, &window::MainWindow::loading, [&] { readDuringLoad = ReadSoFar(window); });
+    PaintSpy spy([&](QObject& painted) {
+        if (&painted == &window && ReadSoFar(window).size() != std::size(Widgets) + 2) shownBeforePrepared = true;
     });
     ASSERT_NO_FATAL_FAILURE(Open());
     EXPECT_EQ(readDuringLoad, std::vector<std::string>());
-    EXPECT_TRUE(window.testAttribute(Qt::WA_SetWindowIcon));
-    EXPECT_TRUE(Label("problem").testAttribute(Qt::WA_SetFont));
-    QTRY_VERIFY(StartButton().PictureRead());
+    EXPECT_EQ(ReadSoFar(window).size(), std::size(Widgets) + 2);
+    EXPECT_FALSE(shownBeforePrepared);
 }
 
 // The picture is drawn pixel for pixel: centred, unscaled, and cut off at
