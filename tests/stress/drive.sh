@@ -61,6 +61,14 @@ start_x() {
     done
 }
 
+# Puts the built program into `folder` with its late module beside it, where
+# the program looks for the module (and so for its music) first.
+copy_program() {
+    local program="$1" folder="$2"
+    cp "$program" "$folder/tsifrokrut"
+    cp "$(dirname "$program")/libtsifrokrut-late.so" "$folder/"
+}
+
 # Starts the program (with any wrapper words before it) in `folder`; its
 # process id is left in program_pid.
 start_program() {
