@@ -63,6 +63,12 @@ TEST(FailureText, FallsBackToTheSystemDescription) {
     }
 }
 
+TEST(FailureText, NamesAFileHeldTooLongByAnotherProgram) {
+    EXPECT_EQ(results::LockTimeoutText(),
+              "Не удалось записать результат в файл \"Результаты.txt\": "
+              "файл слишком долго занят другой программой.");
+}
+
 TEST(FailureText, NamesAMissingCodePage) {
     EXPECT_EQ(results::NoCodePageText(),
               "Не удалось открыть файл \"Результаты.txt\" для записи результатов: "
