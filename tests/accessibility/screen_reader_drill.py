@@ -169,6 +169,7 @@ class Session:
         the keyboard is lost, so the keys are pressed again, but only after a
         pause long enough for a slow program to have acted on them."""
         end = time.monotonic() + timeout
+        pressed = False
         while not holds(done):
             check(time.monotonic() < end, f"{' '.join(keys)} pressed for {timeout:.0f} s and still not {what}")
             if focus:
@@ -176,7 +177,10 @@ class Session:
                     self.give_focus_to_window(focus)
                 except Failure:
                     continue  # gone meanwhile: the keys before did it
+            if pressed:
+                print(f"{' '.join(keys)} pressed again for {what}", file=sys.stderr)
             self.key(*keys)
+            pressed = True
             try:
                 wait_for(what, done, timeout=KEY_PATIENCE_SECONDS)
             except Failure:

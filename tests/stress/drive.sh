@@ -45,8 +45,8 @@ xprop() { LC_ALL=C.UTF-8 command xprop "$@"; }
 wmctrl() { LC_ALL=C.UTF-8 command wmctrl "$@"; }
 
 # Xvfb on a free display, and a window manager to give windows their frames
-# and close buttons. What the program starts with runs in a runtime folder
-# of its own, and there is no session bus to reach.
+# and close buttons. What runs on it gets a runtime folder of its own and no
+# session bus to reach.
 start_x() {
     local folder
     new_folder folder
@@ -130,9 +130,10 @@ key_patience=5
 close_box() {
     local title="$1" seconds="$2"
     shift 2
-    local deadline=$((SECONDS + seconds)) pressed
+    local deadline=$((SECONDS + seconds)) pressed=""
     while [[ "$(active_title)" == "$title" ]] && kill -0 "$program_pid" 2>/dev/null; do
         ((SECONDS < deadline)) || fail "the box \"$title\" is still up after $seconds s of pressing $*"
+        [[ -z "$pressed" ]] || echo "  $* pressed again on \"$title\""
         key "$@"
         pressed=$SECONDS
         while [[ "$(active_title)" == "$title" ]] && ((SECONDS < pressed + key_patience)); do
