@@ -39,6 +39,7 @@ constexpr std::array<ErrorReason, 18> ErrorReasons{{
 }};
 
 constexpr std::string_view NoCodePageReason = "в системе нет кодировки Windows-1251";
+constexpr std::string_view LockTimeoutReason = "файл слишком долго занят другой программой";
 
 std::string Reason(int error) {
     for (const auto& row : ErrorReasons) {
@@ -53,14 +54,17 @@ std::string OpenPrefix() {
     return "Не удалось открыть файл " + Quoted(ResultsFileName) + " для записи результатов: ";
 }
 
+std::string WritePrefix() {
+    return "Не удалось записать результат в файл " + Quoted(ResultsFileName) + ": ";
+}
+
 }  // namespace
 
 std::string OpenFailureText(int error) { return OpenPrefix() + Reason(error) + "."; }
 
-std::string WriteFailureText(int error) {
-    return "Не удалось записать результат в файл " + Quoted(ResultsFileName) + ": " +
-           Reason(error) + ".";
-}
+std::string WriteFailureText(int error) { return WritePrefix() + Reason(error) + "."; }
+
+std::string LockTimeoutText() { return WritePrefix() + std::string(LockTimeoutReason) + "."; }
 
 std::string NoCodePageText() { return OpenPrefix() + std::string(NoCodePageReason) + "."; }
 

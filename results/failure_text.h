@@ -11,6 +11,10 @@ std::string OpenFailureText(int error);
 // The same for a results line that could not be written.
 std::string WriteFailureText(int error);
 
+// The same for a line that waited in vain for another program, such as
+// another copy of this one, to let go of the file.
+std::string LockTimeoutText();
+
 // Why the results file cannot be opened on a system without Windows-1251.
 std::string NoCodePageText();
 

@@ -5,16 +5,21 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <string>
 #include <utility>
 
 #include "failure_text.h"
+#include "file_lock.h"
 #include "results_line.h"
 #include "windows1251.h"
 
 namespace results {
 
 namespace {
+
+// How long Append waits for another copy of the program to finish its line.
+constexpr std::chrono::seconds LockWait{5};
 
 // Writes all of `bytes`, however the system splits the write. Returns 0 or
 // the system error that stopped it.
@@ -52,6 +57,14 @@ drill::ResultsFailure ResultsFile::Append(const drill::DrillOutcome& outcome) {
     if (fd_ < 0) return WriteFailureText(EBADF);
     const DateTimeText now = now_();
     const std::string bytes = ToWindows1251(ResultsLine(now.date, now.time, outcome));
+
+    // Another copy of the program may append to the same file, here or over
+    // a shared folder: from the size read to the last truncation the file is
+    // this copy's alone, or taking back a torn line would cut off the lines
+    // others added meanwhile. A file system that keeps no locks gets the
+    // line unguarded.
+    const FileLock lock(fd_, LockWait);
+    if (lock.Got() == FileLock::State::Busy) return LockTimeoutText();
 
     struct stat before {};
     const bool regular = ::fstat(fd_, &before) == 0 && S_ISREG(before.st_mode);

@@ -11,7 +11,8 @@ namespace results {
 inline constexpr std::string_view ResultsFileName = "Результаты.txt";
 
 // The results file on disk, in Windows-1251. Each line is on the disk by the
-// time Append reports success.
+// time Append reports success. Copies of the program appending to one file
+// take turns, each line whole.
 class ResultsFile final : public drill::ResultsLog {
 public:
     explicit ResultsFile(DateTimeSource now = SystemDateTimeText);

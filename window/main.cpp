@@ -3,9 +3,11 @@
 #include "drill/random_source.h"
 #include "program.h"
 #include "results/results_file.h"
+#include "utf8_character_set.h"
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
+    window::UseUtf8CharacterSet();
 
     results::ResultsFile results;
     drill::SeededRandom random;

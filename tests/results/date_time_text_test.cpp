@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QLocale>
+#include <QString>
 #include <QTime>
 #include <ctime>
 #include <string>
@@ -36,8 +37,10 @@ TEST(SystemDateTimeText, IsTodayInShortFormAndNowInLongForm) {
     EXPECT_EQ(reading.text.time,
               locale.toString(QTime(t.tm_hour, t.tm_min, t.tm_sec), QLocale::LongFormat).toStdString());
     // The long form, unlike the short one, shows the seconds.
-    const auto twoDigits = [](int n) { return (n < 10 ? "0" : "") + std::to_string(n); };
-    const std::string minutesAndSeconds = twoDigits(t.tm_min) + ":" + twoDigits(t.tm_sec);
+    const std::string minutesAndSeconds = QStringLiteral("%1:%2")
+                                              .arg(t.tm_min, 2, 10, QLatin1Char('0'))
+                                              .arg(t.tm_sec, 2, 10, QLatin1Char('0'))
+                                              .toStdString();
     EXPECT_NE(reading.text.time.find(minutesAndSeconds), std::string::npos) << reading.text.time;
 }
 

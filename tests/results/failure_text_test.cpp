@@ -40,6 +40,12 @@ TEST(FailureText, EverySentenceNamesTheFile) {
     }
 }
 
+TEST(FailureText, NamesAFileHeldTooLongByAnotherProgram) {
+    EXPECT_EQ(results::LockTimeoutText(),
+              "Не удалось записать результат в файл \"Результаты.txt\": "
+              "файл слишком долго занят другой программой.");
+}
+
 TEST(FailureText, NamesAMissingCodePage) {
     EXPECT_EQ(results::NoCodePageText(), OpenLead + "в системе нет кодировки Windows-1251.");
 }

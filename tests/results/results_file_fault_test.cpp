@@ -1,11 +1,16 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
+#include <thread>
 
 #include "hex_bytes.h"
 #include "results/results_file.h"
@@ -170,6 +175,53 @@ TEST(ResultsFileFaults, AppendTakesBackALineThatDidNotFit) {
         ASSERT_EQ(file.Append(Addition), std::nullopt) << c.what;
         file.Close();
         EXPECT_EQ(ReadBytes(FileName), EarlierLine + AdditionLine) << c.what;
+    }
+}
+
+// Another program holding a lock on the whole file: another copy of this
+// one (an open file description lock) or any program with a classic record
+// lock. Append waits for it; a holder that keeps the file past the wait
+// costs the line, and the file is left as it was.
+TEST(ResultsFileFaults, AppendWaitsForAnotherHolderOfTheFile) {
+    struct Case {
+        const char* what;
+        int command;
+        std::optional<std::chrono::milliseconds> held;  // nothing: held throughout
+        std::string expected;
+        std::string contentAfter;
+    };
+    const Case cases[] = {
+        {"another copy's lock, let go after 300 ms", F_OFD_SETLK, std::chrono::milliseconds(300), "",
+         EarlierLine + AdditionLine},
+        {"a record lock kept throughout", F_SETLK, std::nullopt,
+         WriteFailed + "файл слишком долго занят другой программой.", EarlierLine},
+    };
+    for (const auto& c : cases) {
+        ScratchDirectory scratch;
+        WriteBytes(FileName, EarlierLine);
+        auto file = MakeFile();
+        ASSERT_EQ(file.Open(), std::nullopt) << c.what;
+
+        const int holder = ::open(FileName.c_str(), O_RDWR | O_CLOEXEC);
+        ASSERT_GE(holder, 0) << c.what;
+        struct flock whole {};
+        whole.l_type = F_WRLCK;
+        whole.l_whence = SEEK_SET;
+        ASSERT_EQ(::fcntl(holder, c.command, &whole), 0) << c.what;
+        std::thread release;
+        if (c.held) {
+            release = std::thread([&, held = *c.held] {
+                std::this_thread::sleep_for(held);
+                struct flock unlock = whole;
+                unlock.l_type = F_UNLCK;
+                ::fcntl(holder, c.command, &unlock);
+            });
+        }
+        EXPECT_EQ(file.Append(Addition).value_or(""), c.expected) << c.what;
+        if (release.joinable()) release.join();
+        ::close(holder);
+        file.Close();
+        EXPECT_EQ(ReadBytes(FileName), c.contentAfter) << c.what;
     }
 }
 
