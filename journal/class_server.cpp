@@ -161,10 +161,10 @@ private:
                 for (const StoredAnswer& a : answers) {
                     insert->addBindValue(Text(d.id));
                     insert->addBindValue(qint64{a.position});
-                    insert->addBindValue(int{a.answer.operation});
-                    insert->addBindValue(a.answer.firstNumber);
-                    insert->addBindValue(a.answer.secondNumber);
-                    insert->addBindValue(a.answer.expected);
+                    insert->addBindValue(static_cast<int>(a.answer.operation));
+                    insert->addBindValue(int{a.answer.firstNumber});
+                    insert->addBindValue(int{a.answer.secondNumber});
+                    insert->addBindValue(int{a.answer.expectedAnswer});
                     insert->addBindValue(Text(a.answer.typed));
                     insert->addBindValue(a.answer.valueRead);
                     insert->addBindValue(a.answer.right);

@@ -40,19 +40,22 @@ JournalWriter::~JournalWriter() {
     thread_.join();
 }
 
-void JournalWriter::DrillBegun(const DrillBegin& begin) {
+void JournalWriter::DrillBegun(const drill::DrillStart& start) {
     StoredDrill row;
     row.id = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
     row.pupil = settings_.pupil;
     row.machine = settings_.machine;
     row.started = WallTime::Now();
-    row.choices = begin;
+    row.choices = start;
     HandOver(DrillBegan{std::move(row)}, false);
 }
 
-void JournalWriter::AnswerJudged(const JudgedAnswer& answer) { HandOver(AnswerGiven{answer}, false); }
+void JournalWriter::AnswerJudged(const drill::JudgedAnswer& answer) { HandOver(AnswerGiven{answer}, false); }
 
-void JournalWriter::DrillEnded(const DrillEnd& end) { HandOver(DrillFinished{WallTime::Now(), end}, true); }
+void JournalWriter::DrillEnded(drill::DrillEnding ending, std::uint32_t problems, std::uint32_t right) {
+    const Ending stored = ending == drill::DrillEnding::TimeUp ? Ending::TimeUp : Ending::WindowClosed;
+    HandOver(DrillFinished{WallTime::Now(), stored, problems, right}, true);
+}
 
 void JournalWriter::HandOver(JournalEvent event, bool urgent) {
     std::unique_lock lock(mutex_);

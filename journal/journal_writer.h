@@ -13,7 +13,7 @@
 
 #include "fault_log.h"
 #include "local_store.h"
-#include "records.h"
+#include "drill/drill_journal.h"
 
 namespace journal {
 
@@ -21,7 +21,7 @@ namespace journal {
 // in well under a microsecond, and the thread commits what has gathered at
 // least once a second and at once at the end of a drill. Faults never reach
 // the caller: their reasons go to the fault log, and the drill goes on.
-class JournalWriter {
+class JournalWriter final : public drill::DrillJournal {
 public:
     struct Settings {
         std::filesystem::path file;  // the journal
@@ -37,13 +37,13 @@ public:
     // committed.
     JournalWriter(Settings settings, FaultLog& faults, std::function<void()> drillStored = {});
     // Commits what is waiting and stops the thread.
-    ~JournalWriter();
+    ~JournalWriter() override;
     JournalWriter(const JournalWriter&) = delete;
     JournalWriter& operator=(const JournalWriter&) = delete;
 
-    void DrillBegun(const DrillBegin& begin);
-    void AnswerJudged(const JudgedAnswer& answer);
-    void DrillEnded(const DrillEnd& end);
+    void DrillBegun(const drill::DrillStart& start) override;
+    void AnswerJudged(const drill::JudgedAnswer& answer) override;
+    void DrillEnded(drill::DrillEnding ending, std::uint32_t problems, std::uint32_t right) override;
 
     // Waits until everything handed over so far has been committed, or its
     // commit has failed.

@@ -10,7 +10,6 @@
 #include <variant>
 #include <vector>
 
-#include "records.h"
 #include "stored_drill.h"
 
 namespace journal {
@@ -30,11 +29,13 @@ struct DrillBegan {
     StoredDrill row;
 };
 struct AnswerGiven {
-    JudgedAnswer answer;
+    drill::JudgedAnswer answer;
 };
 struct DrillFinished {
     WallTime at;
-    DrillEnd end;
+    Ending ending = Ending::TimeUp;
+    std::uint32_t problems = 0;
+    std::uint32_t right = 0;
 };
 using JournalEvent = std::variant<DrillBegan, AnswerGiven, DrillFinished>;
 
