@@ -12,7 +12,7 @@ namespace journal {
 // The journal as the window holds it: nothing at all until the first drill
 // begins, so that start-up stays as quick as without it, then this pupil's
 // journal. Its faults are kept for the progress view.
-class LazyJournal final : public drill::DrillJournal {
+class LazyJournal : public drill::DrillJournal {
 public:
     using SettingsSource = std::function<Journal::Settings(FaultLog&)>;
 
