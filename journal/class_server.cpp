@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "column_text.h"
+#include "failure_text.h"
 #include "local_store.h"
 
 namespace journal {
@@ -28,8 +29,6 @@ QString Text(const std::string& utf8) {
     text.replace(QChar(u'\0'), QChar(QChar::ReplacementCharacter));
     return text;
 }
-
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
 const QString InsertDrill = QStringLiteral(
     "INSERT INTO tsifrokrut.drills (id, pupil, machine, started_at, started_offset, ended_at, ended_offset, "

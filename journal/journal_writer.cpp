@@ -5,6 +5,7 @@
 #include <iterator>
 #include <utility>
 
+#include "failure_text.h"
 #include "results_import.h"
 
 namespace journal {
@@ -14,8 +15,6 @@ namespace {
 // Answers kept in memory while the journal refuses them, at most: a whole
 // five-minute drill with Enter held, and some.
 constexpr std::size_t MaxWaiting = 400'000;
-
-std::string Quoted(const std::filesystem::path& path) { return "\"" + path.string() + "\""; }
 
 template <typename Event>
 bool Holds(const JournalEvent& event) {
@@ -85,6 +84,11 @@ bool JournalWriter::Healthy() const {
     return healthy_;
 }
 
+JournalWriter::CommitFigures JournalWriter::Figures() const {
+    const std::lock_guard lock(mutex_);
+    return figures_;
+}
+
 void JournalWriter::Run() {
     const bool opened = OpenStore();
     std::unique_lock lock(mutex_);
@@ -109,9 +113,20 @@ void JournalWriter::Run() {
             Report("Журнал занятий не успевал записывать ответы, и " + std::to_string(dropped) +
                    " из них в него не попали.");
         }
+        const std::size_t events = batch.size();
+        const auto began = std::chrono::steady_clock::now();
         const bool committed = Commit(batch);
+        const auto took =
+            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - began);
 
         lock.lock();
+        if (committed && events > 0) {
+            ++figures_.commits;
+            figures_.events += events;
+            figures_.largestBatch = std::max(figures_.largestBatch, events);
+            figures_.total += took;
+            figures_.longest = std::max(figures_.longest, took);
+        }
         if (!committed && !batch.empty() && !stopping) {
             // Tried again after the interval, before anything handed over since.
             batch.insert(batch.end(), std::make_move_iterator(waiting_.begin()),

@@ -52,6 +52,16 @@ public:
     // Whether the journal is open and took the last commit.
     bool Healthy() const;
 
+    // How the commits so far went, for the benchmark.
+    struct CommitFigures {
+        std::uint64_t commits = 0;
+        std::uint64_t events = 0;
+        std::size_t largestBatch = 0;
+        std::chrono::microseconds total{0};
+        std::chrono::microseconds longest{0};
+    };
+    CommitFigures Figures() const;
+
 private:
     void HandOver(JournalEvent event, bool urgent);
     void Run();
@@ -76,6 +86,7 @@ private:
     bool stopping_ = false;
     bool healthy_ = false;
     std::uint64_t dropped_ = 0;
+    CommitFigures figures_;
 
     // The thread's own.
     std::optional<LocalStore> store_;

@@ -23,8 +23,6 @@ namespace {
 
 QString Text(const std::string& utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
 
-std::string Quoted(const fs::path& path) { return "\"" + path.string() + "\""; }
-
 // Whether a plain file in the journal's place is no SQLite database at all.
 // It goes aside before SQLite opens it: SQLite would take a WAL file beside
 // it for a broken one of its own and delete it on closing.
@@ -231,7 +229,13 @@ std::variant<fs::path, StoreFailure> LocalStore::MoveAside() {
     const std::string stem = file_.stem().string() + ".damaged-" + stamp.toStdString();
     fs::path aside;
     for (int n = 1;; ++n) {
-        aside = file_.parent_path() / (stem + (n > 1 ? "-" + std::to_string(n) : "") + file_.extension().string());
+        std::string name = stem;
+        if (n > 1) {
+            name += '-';
+            name += std::to_string(n);
+        }
+        name += file_.extension().string();
+        aside = file_.parent_path() / name;
         std::error_code ignored;
         if (!fs::exists(fs::symlink_status(aside, ignored)) &&
             !fs::exists(fs::symlink_status(fs::path(aside.string() + "-wal"), ignored)))
@@ -269,7 +273,7 @@ StoreResult LocalStore::Write(std::span<const JournalEvent> events, std::optiona
     bool done = !drill || WriteDrill(insertDrill, drill->row);
     for (auto event = events.begin(); done && event != events.end(); ++event) {
         if (const auto* began = std::get_if<DrillBegan>(&*event)) {
-            drill = RunningDrill{began->row, 0};
+            drill = RunningDrill{*began->row, 0};
             done = WriteDrill(insertDrill, drill->row);
         } else if (const auto* given = std::get_if<AnswerGiven>(&*event)) {
             if (!drill) continue;
