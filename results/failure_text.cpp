@@ -41,13 +41,6 @@ constexpr std::array<ErrorReason, 18> ErrorReasons{{
 constexpr std::string_view NoCodePageReason = "в системе нет кодировки Windows-1251";
 constexpr std::string_view LockTimeoutReason = "файл слишком долго занят другой программой";
 
-std::string Reason(int error) {
-    for (const auto& row : ErrorReasons) {
-        if (row.error == error) return std::string(row.reason);
-    }
-    return "системная ошибка " + std::to_string(error) + " (" + std::strerror(error) + ")";
-}
-
 std::string Quoted(std::string_view name) { return "\"" + std::string(name) + "\""; }
 
 std::string OpenPrefix() {
@@ -60,9 +53,16 @@ std::string WritePrefix() {
 
 }  // namespace
 
-std::string OpenFailureText(int error) { return OpenPrefix() + Reason(error) + "."; }
+std::string SystemErrorReason(int error) {
+    for (const auto& row : ErrorReasons) {
+        if (row.error == error) return std::string(row.reason);
+    }
+    return "системная ошибка " + std::to_string(error) + " (" + std::strerror(error) + ")";
+}
 
-std::string WriteFailureText(int error) { return WritePrefix() + Reason(error) + "."; }
+std::string OpenFailureText(int error) { return OpenPrefix() + SystemErrorReason(error) + "."; }
+
+std::string WriteFailureText(int error) { return WritePrefix() + SystemErrorReason(error) + "."; }
 
 std::string LockTimeoutText() { return WritePrefix() + std::string(LockTimeoutReason) + "."; }
 
