@@ -40,13 +40,6 @@ constexpr std::array<ErrorReason, 18> ErrorReasons{{
 
 constexpr std::string_view NoCodePageReason = "в системе нет кодировки Windows-1251";
 
-std::string Reason(int error) {
-    for (const auto& row : ErrorReasons) {
-        if (row.error == error) return std::string(row.reason);
-    }
-    return "системная ошибка " + std::to_string(error) + " (" + std::strerror(error) + ")";
-}
-
 std::string Quoted(std::string_view name) { return "\"" + std::string(name) + "\""; }
 
 std::string OpenPrefix() {
@@ -55,11 +48,18 @@ std::string OpenPrefix() {
 
 }  // namespace
 
-std::string OpenFailureText(int error) { return OpenPrefix() + Reason(error) + "."; }
+std::string SystemErrorReason(int error) {
+    for (const auto& row : ErrorReasons) {
+        if (row.error == error) return std::string(row.reason);
+    }
+    return "системная ошибка " + std::to_string(error) + " (" + std::strerror(error) + ")";
+}
+
+std::string OpenFailureText(int error) { return OpenPrefix() + SystemErrorReason(error) + "."; }
 
 std::string WriteFailureText(int error) {
     return "Не удалось записать результат в файл " + Quoted(ResultsFileName) + ": " +
-           Reason(error) + ".";
+           SystemErrorReason(error) + ".";
 }
 
 std::string NoCodePageText() { return OpenPrefix() + std::string(NoCodePageReason) + "."; }

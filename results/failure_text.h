@@ -4,6 +4,10 @@
 
 namespace results {
 
+// The system error `error` in words a teacher can act on, such as "на диске
+// не осталось места".
+std::string SystemErrorReason(int error);
+
 // Why the results file could not be opened, for the system error `error`,
 // as one Russian sentence that names the file.
 std::string OpenFailureText(int error);
