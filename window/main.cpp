@@ -1,11 +1,13 @@
 #include <QApplication>
 
 #include "drill/random_source.h"
+#include "progress/progress_main.h"
 #include "program.h"
 #include "results/results_file.h"
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
+    if (const auto status = progress::RunProgressViewIfAsked(QApplication::arguments())) return *status;
 
     results::ResultsFile results;
     drill::SeededRandom random;
