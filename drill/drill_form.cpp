@@ -26,38 +26,38 @@ std::uint8_t ChoiceFromList(int listIndex, std::size_t itemCount) {
 DrillForm::DrillForm(Roster roster, RandomSource& random, ResultsLog& results,
                      std::function<double()> secondsSinceMidnight)
     : ui_(roster),
-      problems_(record_, roster.Label2, random),
+      problems_(record_, roster.problem, random),
       random_(random),
       results_(results),
       secondsSinceMidnight_(std::move(secondsSinceMidnight)) {}
 
-void DrillForm::Form1Load() {
-    ui_.Boxes.Show(Text(messages::WelcomeText), BoxStyle::OkOnly, Text(messages::WelcomeTitle));
+void DrillForm::OnLoad() {
+    ui_.boxes.Show(Text(messages::WelcomeText), BoxStyle::OkOnly, Text(messages::WelcomeTitle));
     random_.Seed(secondsSinceMidnight_());
     if (auto failure = results_.Open()) FailOnResults(*failure);
 }
 
-void DrillForm::Form1Unload() { results_.Close(); }
+void DrillForm::OnUnload() { results_.Close(); }
 
-void DrillForm::Combo1Click() {
-    const auto row = OperationKindAt(ui_.Combo1.ListIndex());
+void DrillForm::OnOperationPicked() {
+    const auto row = OperationKindAt(ui_.operationList.ListIndex());
     if (!row) return;
-    record_.OperationKind = row->code;
-    record_.OperationName = Text(row->name);
-    ui_.Label3.SetCaption(Text(messages::OperationCaption));
-    ui_.Form1.SetCaption(record_.OperationName);
+    record_.operationKind = row->code;
+    record_.operationName = Text(row->name);
+    ui_.operationCaption.SetCaption(Text(messages::OperationCaption));
+    ui_.window.SetCaption(record_.operationName);
 }
 
-void DrillForm::Combo2Click() {
-    if (auto level = ChoiceFromList(ui_.Combo2.ListIndex(), LevelItems.size())) record_.Level = level;
+void DrillForm::OnLevelPicked() {
+    if (auto level = ChoiceFromList(ui_.levelList.ListIndex(), LevelItems.size())) record_.level = level;
 }
 
-void DrillForm::Combo3Click() {
-    if (auto minutes = ChoiceFromList(ui_.Combo3.ListIndex(), MinuteItems.size()))
-        record_.DrillMinutes = minutes;
+void DrillForm::OnMinutesPicked() {
+    if (auto minutes = ChoiceFromList(ui_.minutesList.ListIndex(), MinuteItems.size()))
+        record_.drillMinutes = minutes;
 }
 
-void DrillForm::Command1Click() {
+void DrillForm::OnStart() {
     if (AllChosen())
         BeginDrill();
     else
@@ -65,108 +65,108 @@ void DrillForm::Command1Click() {
 }
 
 bool DrillForm::AllChosen() const {
-    return record_.OperationKind > 0 && record_.Level > 0 && record_.DrillMinutes > 0;
+    return record_.operationKind > 0 && record_.level > 0 && record_.drillMinutes > 0;
 }
 
 void DrillForm::BeginDrill() {
-    SetChoiceLocked(ui_.Label3, ui_.Combo1, true);
-    SetChoiceLocked(ui_.Label4, ui_.Combo2, true);
-    SetChoiceLocked(ui_.Label5, ui_.Combo3, true);
-    ui_.Command1.SetVisible(false);
-    ui_.Text1.SetEnabled(true);
-    ui_.Timer1.SetEnabled(true);
-    record_.SolvedCount = 0;
-    record_.CorrectCount = 0;
-    record_.ElapsedSeconds = 0;
-    record_.ElapsedMinutes = 0;
-    problems_.Task();
-    ui_.Text1.SetText("");
-    ui_.Text1.SetFocus();
-    ui_.WindowsMediaPlayer1.SetUrl(Text(messages::MusicFile));
+    SetChoiceLocked(ui_.operationCaption, ui_.operationList, true);
+    SetChoiceLocked(ui_.levelCaption, ui_.levelList, true);
+    SetChoiceLocked(ui_.minutesCaption, ui_.minutesList, true);
+    ui_.startButton.SetVisible(false);
+    ui_.answerBox.SetEnabled(true);
+    ui_.clock.SetEnabled(true);
+    record_.solvedCount = 0;
+    record_.correctCount = 0;
+    record_.elapsedSeconds = 0;
+    record_.elapsedMinutes = 0;
+    problems_.MakeNext();
+    ui_.answerBox.SetText("");
+    ui_.answerBox.SetFocus();
+    ui_.music.SetUrl(Text(messages::MusicFile));
 }
 
 void DrillForm::RefuseStart() {
-    const bool noOperation = record_.OperationKind == 0;
-    const bool noLevel = record_.Level == 0;
-    record_.PromptText = Text(messages::MissingLead);
-    if (noOperation) record_.PromptText += messages::MissingOperation;
+    const bool noOperation = record_.operationKind == 0;
+    const bool noLevel = record_.level == 0;
+    record_.promptText = Text(messages::MissingLead);
+    if (noOperation) record_.promptText += messages::MissingOperation;
     if (noLevel) {
-        if (noOperation) record_.PromptText += ",";
-        record_.PromptText += messages::MissingLevel;
+        if (noOperation) record_.promptText += ",";
+        record_.promptText += messages::MissingLevel;
     }
-    if (record_.DrillMinutes == 0) {
-        if (noOperation || noLevel) record_.PromptText += ",";
-        record_.PromptText += messages::MissingMinutes;
+    if (record_.drillMinutes == 0) {
+        if (noOperation || noLevel) record_.promptText += ",";
+        record_.promptText += messages::MissingMinutes;
     }
-    record_.PromptText += ".";
+    record_.promptText += ".";
     ShowPrompt(BoxStyle::OkOnly, messages::MissingTitle);
 }
 
-void DrillForm::Text1KeyPress(int keyAscii) {
-    if (keyAscii == EnterKey) CheckAnswer();
+void DrillForm::OnAnswerKey(int keyCode) {
+    if (keyCode == EnterKey) CheckAnswer();
 }
 
 void DrillForm::CheckAnswer() {
-    const double typed = ReadAnswer(ui_.Text1.Text());
-    if (typed == static_cast<double>(record_.Answer)) {
-        ++record_.CorrectCount;
-        ui_.Form1.SetBackColour(colours::RightAnswer);
+    const double typed = ReadAnswer(ui_.answerBox.Text());
+    if (typed == static_cast<double>(record_.expectedAnswer)) {
+        ++record_.correctCount;
+        ui_.window.SetBackColour(colours::RightAnswer);
     } else {
-        ui_.Form1.SetBackColour(colours::WrongAnswer);
+        ui_.window.SetBackColour(colours::WrongAnswer);
     }
-    ++record_.SolvedCount;
-    problems_.Task();
-    ui_.Text1.SetText("");
-    ui_.Text1.SetFocus();
+    ++record_.solvedCount;
+    problems_.MakeNext();
+    ui_.answerBox.SetText("");
+    ui_.answerBox.SetFocus();
 }
 
-void DrillForm::Timer1Timer() {
-    ++record_.ElapsedSeconds;
-    ui_.Text2.SetText(NumberText(static_cast<std::uint32_t>(record_.ElapsedSeconds)));
-    if (record_.ElapsedSeconds % 60 != 0) return;
-    ++record_.ElapsedMinutes;
-    if (record_.ElapsedMinutes < record_.DrillMinutes) return;
+void DrillForm::OnTick() {
+    ++record_.elapsedSeconds;
+    ui_.secondsBox.SetText(NumberText(static_cast<std::uint32_t>(record_.elapsedSeconds)));
+    if (record_.elapsedSeconds % 60 != 0) return;
+    ++record_.elapsedMinutes;
+    if (record_.elapsedMinutes < record_.drillMinutes) return;
     EndDrill();
 }
 
 void DrillForm::EndDrill() {
-    ui_.Timer1.SetEnabled(false);
-    ui_.Label2.SetCaption("");
-    ui_.Text1.SetText("");
-    ui_.Text1.SetEnabled(false);
-    ui_.Boxes.Show(Text(messages::TimeUpText), BoxStyle::OkOnly, Text(messages::TimeUpTitle));
-    ui_.WindowsMediaPlayer1.Close();
-    ui_.Form1.SetBackColour(colours::ButtonFace);
+    ui_.clock.SetEnabled(false);
+    ui_.problem.SetCaption("");
+    ui_.answerBox.SetText("");
+    ui_.answerBox.SetEnabled(false);
+    ui_.boxes.Show(Text(messages::TimeUpText), BoxStyle::OkOnly, Text(messages::TimeUpTitle));
+    ui_.music.Close();
+    ui_.window.SetBackColour(colours::ButtonFace);
 
-    record_.PromptText = Text(messages::SummarySolved) + NumberText(record_.SolvedCount) + "\r" +
-                         Text(messages::SummaryCorrect) + NumberText(record_.CorrectCount) +
+    record_.promptText = Text(messages::SummarySolved) + NumberText(record_.solvedCount) + "\r" +
+                         Text(messages::SummaryCorrect) + NumberText(record_.correctCount) +
                          "\r\r" + Text(messages::SummaryQuestion);
-    record_.CloseChoice = static_cast<std::uint8_t>(ShowPrompt(BoxStyle::YesNo, messages::SummaryTitle));
+    record_.closeChoice = static_cast<std::uint8_t>(ShowPrompt(BoxStyle::YesNo, messages::SummaryTitle));
 
-    const DrillOutcome outcome{record_.OperationName, record_.Level, record_.DrillMinutes,
-                               record_.SolvedCount, record_.CorrectCount};
+    const DrillOutcome outcome{record_.operationName, record_.level, record_.drillMinutes,
+                               record_.solvedCount, record_.correctCount};
     if (auto failure = results_.Append(outcome)) {
         FailOnResults(*failure);
         return;
     }
 
-    if (record_.CloseChoice == box_answer::Yes)
-        ui_.Form1.Unload();
+    if (record_.closeChoice == box_answer::Yes)
+        ui_.window.Unload();
     else
         SetUpNewDrill();
 }
 
 void DrillForm::SetUpNewDrill() {
-    SetChoiceLocked(ui_.Label3, ui_.Combo1, false);
-    ui_.Text2.SetText("");
-    SetChoiceLocked(ui_.Label4, ui_.Combo2, false);
-    SetChoiceLocked(ui_.Label5, ui_.Combo3, false);
-    ui_.Command1.SetVisible(true);
-    ui_.Label3.SetCaption(Text(messages::ChooseOperationCaption));
-    ui_.Form1.SetCaption(Text(messages::StartCaption));
-    record_.OperationKind = 0;
-    record_.Level = 0;
-    record_.DrillMinutes = 0;
+    SetChoiceLocked(ui_.operationCaption, ui_.operationList, false);
+    ui_.secondsBox.SetText("");
+    SetChoiceLocked(ui_.levelCaption, ui_.levelList, false);
+    SetChoiceLocked(ui_.minutesCaption, ui_.minutesList, false);
+    ui_.startButton.SetVisible(true);
+    ui_.operationCaption.SetCaption(Text(messages::ChooseOperationCaption));
+    ui_.window.SetCaption(Text(messages::StartCaption));
+    record_.operationKind = 0;
+    record_.level = 0;
+    record_.drillMinutes = 0;
 }
 
 // Locking greys the caption and disables the list; unlocking gives the
@@ -183,19 +183,19 @@ void DrillForm::SetChoiceLocked(LabelElement& caption, ComboBoxElement& list, bo
 }
 
 int DrillForm::ShowPrompt(BoxStyle style, std::string_view title) {
-    const int pressed = ui_.Boxes.Show(record_.PromptText, style, Text(title));
-    record_.PromptText.clear();
+    const int pressed = ui_.boxes.Show(record_.promptText, style, Text(title));
+    record_.promptText.clear();
     return pressed;
 }
 
 // A drill whose result cannot be recorded must not go on: tell the pupil why
 // and end the program with a failure status.
 void DrillForm::FailOnResults(const std::string& reason) {
-    ui_.Timer1.SetEnabled(false);
-    ui_.Boxes.Show(reason + "\r\r" + Text(messages::ResultsFaultClosing), BoxStyle::OkOnly,
+    ui_.clock.SetEnabled(false);
+    ui_.boxes.Show(reason + "\r\r" + Text(messages::ResultsFaultClosing), BoxStyle::OkOnly,
                    Text(messages::ResultsFaultTitle));
     results_.Close();
-    ui_.Form1.Terminate(1);
+    ui_.window.Terminate(1);
 }
 
 }  // namespace drill

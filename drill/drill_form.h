@@ -10,21 +10,26 @@
 
 namespace drill {
 
-// The window's event handlers, named after element and event. They work on
-// the drill record and change the window only through the roster.
+// The window's event handlers, named after what happened. They work on the
+// drill record and change the window only through the roster.
+//
+// The form is neither copied nor moved: its problem maker writes into this
+// form's own record.
 class DrillForm {
 public:
     DrillForm(Roster roster, RandomSource& random, ResultsLog& results,
               std::function<double()> secondsSinceMidnight = SecondsSinceMidnight);
+    DrillForm(const DrillForm&) = delete;
+    DrillForm& operator=(const DrillForm&) = delete;
 
-    void Form1Load();
-    void Form1Unload();
-    void Combo1Click();
-    void Combo2Click();
-    void Combo3Click();
-    void Command1Click();
-    void Text1KeyPress(int keyAscii);
-    void Timer1Timer();
+    void OnLoad();
+    void OnUnload();
+    void OnOperationPicked();
+    void OnLevelPicked();
+    void OnMinutesPicked();
+    void OnStart();
+    void OnAnswerKey(int keyCode);
+    void OnTick();
 
     const DrillRecord& Record() const { return record_; }
 

@@ -10,9 +10,9 @@
 // texts a carriage return ('\r') starts a new line.
 namespace drill {
 
-class FormElement {
+class WindowElement {
 public:
-    virtual ~FormElement() = default;
+    virtual ~WindowElement() = default;
     virtual void SetCaption(const std::string& caption) = 0;
     virtual void SetBackColour(Colour colour) = 0;
     // Closes the window; the toolkit then raises the Unload event.
@@ -89,25 +89,25 @@ public:
     virtual int Show(const std::string& text, BoxStyle style, const std::string& title) = 0;
 };
 
-// Every element of the window by its name. The window owns them all; the
+// Every element of the window by its role. The window owns them all; the
 // roster only refers to them.
 struct Roster {
-    FormElement& Form1;
-    LabelElement& Label1;
-    LabelElement& Label2;
-    LabelElement& Label3;
-    LabelElement& Label4;
-    LabelElement& Label5;
-    LabelElement& Label6;
-    TextBoxElement& Text1;
-    TextBoxElement& Text2;
-    ComboBoxElement& Combo1;
-    ComboBoxElement& Combo2;
-    ComboBoxElement& Combo3;
-    ButtonElement& Command1;
-    TimerElement& Timer1;
-    PlayerElement& WindowsMediaPlayer1;
-    MessageBoxes& Boxes;
+    WindowElement& window;
+    LabelElement& hint;              // "type the answer and press Enter"
+    LabelElement& problem;           // the problem, such as "7 + 5 = "
+    LabelElement& operationCaption;  // caption of the operation list
+    LabelElement& levelCaption;
+    LabelElement& minutesCaption;
+    LabelElement& secondsCaption;    // caption of the seconds box
+    TextBoxElement& answerBox;
+    TextBoxElement& secondsBox;      // seconds elapsed, never enabled
+    ComboBoxElement& operationList;
+    ComboBoxElement& levelList;
+    ComboBoxElement& minutesList;
+    ButtonElement& startButton;
+    TimerElement& clock;             // ticks once a second during a drill
+    PlayerElement& music;
+    MessageBoxes& boxes;
 };
 
 }  // namespace drill

@@ -15,21 +15,21 @@ std::uint8_t WholePart(double x) { return static_cast<std::uint8_t>(std::floor(x
 ProblemMaker::ProblemMaker(DrillRecord& record, LabelElement& problemLabel, RandomSource& random)
     : record_(record), problemLabel_(problemLabel), random_(random) {}
 
-void ProblemMaker::Task() {
-    switch (record_.OperationKind) {
+void ProblemMaker::MakeNext() {
+    switch (record_.operationKind) {
     case 1:
     case 2:
     case 3:
     case 4:
-        Make(static_cast<Operation>(record_.OperationKind));
+        Make(static_cast<Operation>(record_.operationKind));
         break;
     case FourOperationsByQuarters: {
-        const int quarterLength = 15 * record_.DrillMinutes;
+        const int quarterLength = 15 * record_.drillMinutes;
         if (quarterLength == 0) return;
-        record_.QuarterOperation =
-            static_cast<std::uint8_t>(record_.ElapsedSeconds / quarterLength + 1);
-        if (record_.QuarterOperation >= 1 && record_.QuarterOperation <= 4)
-            Make(static_cast<Operation>(record_.QuarterOperation));
+        record_.quarterOperation =
+            static_cast<std::uint8_t>(record_.elapsedSeconds / quarterLength + 1);
+        if (record_.quarterOperation >= 1 && record_.quarterOperation <= 4)
+            Make(static_cast<Operation>(record_.quarterOperation));
         break;
     }
     case RandomOperations:
@@ -50,40 +50,40 @@ void ProblemMaker::Make(Operation operation) {
 }
 
 void ProblemMaker::MakeAddition() {
-    record_.FirstNumber = UpToTenTimesLevel();
-    record_.SecondNumber = UpToTenTimesLevel();
-    record_.Answer = static_cast<std::uint8_t>(record_.FirstNumber + record_.SecondNumber);
+    record_.firstNumber = UpToTenTimesLevel();
+    record_.secondNumber = UpToTenTimesLevel();
+    record_.expectedAnswer = static_cast<std::uint8_t>(record_.firstNumber + record_.secondNumber);
     ShowProblem(" + ");
 }
 
 void ProblemMaker::MakeSubtraction() {
-    record_.SecondNumber = UpToTenTimesLevel();
-    record_.Answer = UpToTenTimesLevel();
-    record_.FirstNumber = static_cast<std::uint8_t>(record_.SecondNumber + record_.Answer);
+    record_.secondNumber = UpToTenTimesLevel();
+    record_.expectedAnswer = UpToTenTimesLevel();
+    record_.firstNumber = static_cast<std::uint8_t>(record_.secondNumber + record_.expectedAnswer);
     ShowProblem(" - ");
 }
 
 void ProblemMaker::MakeMultiplication() {
-    record_.FirstNumber = TimesTableRow();
-    record_.SecondNumber = TwoToNine();
-    record_.Answer = static_cast<std::uint8_t>(record_.FirstNumber * record_.SecondNumber);
+    record_.firstNumber = TimesTableRow();
+    record_.secondNumber = TwoToNine();
+    record_.expectedAnswer = static_cast<std::uint8_t>(record_.firstNumber * record_.secondNumber);
     ShowProblem(" x ");
 }
 
 void ProblemMaker::MakeDivision() {
-    record_.SecondNumber = TimesTableRow();
-    record_.Answer = TwoToNine();
-    record_.FirstNumber = static_cast<std::uint8_t>(record_.SecondNumber * record_.Answer);
+    record_.secondNumber = TimesTableRow();
+    record_.expectedAnswer = TwoToNine();
+    record_.firstNumber = static_cast<std::uint8_t>(record_.secondNumber * record_.expectedAnswer);
     ShowProblem(" : ");
 }
 
 std::uint8_t ProblemMaker::UpToTenTimesLevel() {
-    return static_cast<std::uint8_t>(WholePart(random_.Draw() * record_.Level * 10) + 1);
+    return static_cast<std::uint8_t>(WholePart(random_.Draw() * record_.level * 10) + 1);
 }
 
 std::uint8_t ProblemMaker::TimesTableRow() {
-    if (record_.Level == 5) return TwoToNine();
-    return static_cast<std::uint8_t>(WholePart(2 * random_.Draw()) + 2 * record_.Level);
+    if (record_.level == 5) return TwoToNine();
+    return static_cast<std::uint8_t>(WholePart(2 * random_.Draw()) + 2 * record_.level);
 }
 
 std::uint8_t ProblemMaker::TwoToNine() {
@@ -91,9 +91,9 @@ std::uint8_t ProblemMaker::TwoToNine() {
 }
 
 void ProblemMaker::ShowProblem(std::string_view sign) {
-    std::string text = NumberText(record_.FirstNumber);
+    std::string text = NumberText(record_.firstNumber);
     text += sign;
-    text += NumberText(record_.SecondNumber);
+    text += NumberText(record_.secondNumber);
     text += " = ";
     problemLabel_.SetCaption(text);
 }

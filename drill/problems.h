@@ -9,12 +9,16 @@ namespace drill {
 
 // Makes the next problem of a drill: picks the operation from the mode, the
 // level and (in the four-operations mode) the time elapsed, draws the numbers
-// into the record and shows the problem in Label2.
+// into the record and shows the problem on its label.
+//
+// Not copied or moved: it writes into the record it was given.
 class ProblemMaker {
 public:
     ProblemMaker(DrillRecord& record, LabelElement& problemLabel, RandomSource& random);
+    ProblemMaker(const ProblemMaker&) = delete;
+    ProblemMaker& operator=(const ProblemMaker&) = delete;
 
-    void Task();
+    void MakeNext();
     void MakeAddition();
     void MakeSubtraction();
     void MakeMultiplication();
@@ -22,7 +26,7 @@ public:
 
 private:
     void Make(Operation operation);
-    std::uint8_t UpToTenTimesLevel();  // 1 to 10 x Level
+    std::uint8_t UpToTenTimesLevel();  // 1 to 10 x level
     std::uint8_t TimesTableRow();      // 2 to 9 at level 5, else 2L or 2L+1
     std::uint8_t TwoToNine();
     void ShowProblem(std::string_view sign);

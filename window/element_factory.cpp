@@ -114,7 +114,7 @@ QObject* CreateElement(const ElementLayout& row, QWidget& window) {
         element = CreateLabel(row, window);
         break;
     }
-    element->setObjectName(ToQString(row.name));
+    element->setObjectName(ToQString(row.objectName));
     return element;
 }
 

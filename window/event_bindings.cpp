@@ -27,18 +27,18 @@ QMetaObject::Connection Relay(QObject& element, DrillForm& form) {
 }  // namespace
 
 const std::array<EventBinding, 8> EventBindings{{
-    {"Form1", "Load", Relay<MainWindow, &MainWindow::loading, &DrillForm::Form1Load>},
-    {"Form1", "Unload", Relay<MainWindow, &MainWindow::unloading, &DrillForm::Form1Unload>},
-    {"Combo1", "Click", Relay<ComboBox, &ComboBox::picked, &DrillForm::Combo1Click>},
-    {"Combo2", "Click", Relay<ComboBox, &ComboBox::picked, &DrillForm::Combo2Click>},
-    {"Combo3", "Click", Relay<ComboBox, &ComboBox::picked, &DrillForm::Combo3Click>},
-    {"Command1", "Click", Relay<PictureButton, &PictureButton::clicked, &DrillForm::Command1Click>},
-    {"Text1", "KeyPress", Relay<TextBox, &TextBox::keyPressed, &DrillForm::Text1KeyPress>},
-    {"Timer1", "Timer", Relay<Timer, &Timer::timeout, &DrillForm::Timer1Timer>},
+    {"Form1", "Load", Relay<MainWindow, &MainWindow::loading, &DrillForm::OnLoad>},
+    {"Form1", "Unload", Relay<MainWindow, &MainWindow::unloading, &DrillForm::OnUnload>},
+    {"Combo1", "Click", Relay<ComboBox, &ComboBox::picked, &DrillForm::OnOperationPicked>},
+    {"Combo2", "Click", Relay<ComboBox, &ComboBox::picked, &DrillForm::OnLevelPicked>},
+    {"Combo3", "Click", Relay<ComboBox, &ComboBox::picked, &DrillForm::OnMinutesPicked>},
+    {"Command1", "Click", Relay<PictureButton, &PictureButton::clicked, &DrillForm::OnStart>},
+    {"Text1", "KeyPress", Relay<TextBox, &TextBox::keyPressed, &DrillForm::OnAnswerKey>},
+    {"Timer1", "Timer", Relay<Timer, &Timer::timeout, &DrillForm::OnTick>},
 }};
 
 void BindEvents(MainWindow& window, DrillForm& form) {
-    for (const EventBinding& binding : EventBindings) binding.connect(window.Element(binding.element), form);
+    for (const EventBinding& binding : EventBindings) binding.connect(window.ElementNamed(binding.element), form);
 }
 
 }  // namespace window

@@ -44,7 +44,8 @@ struct Lettering {
 };
 
 struct ElementLayout {
-    std::string_view name;
+    std::string_view role;        // what the drill calls the element
+    std::string_view objectName;  // the element's identifier, also its Qt object name
     ElementKind kind;
     std::optional<TwipRect> place;             // none for the timer
     std::optional<drill::Colour> textColour;   // none where nothing is lettered
@@ -65,35 +66,39 @@ inline constexpr std::string_view HintCaption = "Введите ответ и н
 
 namespace colours = drill::colours;
 
+// The window itself, which is not a row of the table below.
+inline constexpr std::string_view WindowRole = "window";
+inline constexpr std::string_view WindowObjectName = "Form1";
+
 // The elements in the order they are created; later ones lie on top.
 inline constexpr std::array<ElementLayout, 14> Layout{{
-    {"Text2", ElementKind::TextBox, TwipRect{2820, 1935, 1098, 552}, colours::Black,
+    {"secondsBox", "Text2", ElementKind::TextBox, TwipRect{2820, 1935, 1098, 552}, colours::Black,
      Alignment::Centre, Lettering{18, true, false}, "", {}, 11},
-    {"Command1", ElementKind::PushButton, TwipRect{4020, 1760, 2664, 840}, std::nullopt,
+    {"startButton", "Command1", ElementKind::PushButton, TwipRect{4020, 1760, 2664, 840}, std::nullopt,
      Alignment::None, Lettering{18, false, false}, "", {}, 9},
-    {"Combo3", ElementKind::ComboBox, TwipRect{5904, 900, 828, 528}, colours::DarkBlue,
+    {"minutesList", "Combo3", ElementKind::ComboBox, TwipRect{5904, 900, 828, 528}, colours::DarkBlue,
      Alignment::Left, Lettering{18, false, false}, "", drill::MinuteItems, 8},
-    {"Combo2", ElementKind::ComboBox, TwipRect{2430, 900, 828, 528}, colours::DarkBlue,
+    {"levelList", "Combo2", ElementKind::ComboBox, TwipRect{2430, 900, 828, 528}, colours::DarkBlue,
      Alignment::Left, Lettering{18, false, false}, "", drill::LevelItems, 6},
-    {"Combo1", ElementKind::ComboBox, TwipRect{4050, 180, 2650, 528}, colours::DarkBlue,
+    {"operationList", "Combo1", ElementKind::ComboBox, TwipRect{4050, 180, 2650, 528}, colours::DarkBlue,
      Alignment::Left, Lettering{18, false, false}, "", OperationItems, 3},
-    {"Text1", ElementKind::TextBox, TwipRect{5520, 2970, 1098, 672}, colours::DarkRed,
+    {"answerBox", "Text1", ElementKind::TextBox, TwipRect{5520, 2970, 1098, 672}, colours::DarkRed,
      Alignment::Centre, Lettering{24, true, false}, "", {}, 2},
-    {"Timer1", ElementKind::Timer, std::nullopt, std::nullopt,
+    {"clock", "Timer1", ElementKind::Timer, std::nullopt, std::nullopt,
      Alignment::None, std::nullopt, "", {}, std::nullopt},
-    {"WindowsMediaPlayer1", ElementKind::Player, TwipRect{240, -120, 2172, 312}, std::nullopt,
+    {"music", "WindowsMediaPlayer1", ElementKind::Player, TwipRect{240, -120, 2172, 312}, std::nullopt,
      Alignment::None, std::nullopt, "", {}, 12},
-    {"Label6", ElementKind::Label, TwipRect{420, 1788, 2184, 864}, colours::Purple,
+    {"secondsCaption", "Label6", ElementKind::Label, TwipRect{420, 1788, 2184, 864}, colours::Purple,
      Alignment::Centre, Lettering{15.6, true, true}, "Прошло времени, с", {}, 10},
-    {"Label5", ElementKind::Label, TwipRect{3504, 960, 2358, 450}, colours::DarkBlue,
+    {"minutesCaption", "Label5", ElementKind::Label, TwipRect{3504, 960, 2358, 450}, colours::DarkBlue,
      Alignment::Centre, Lettering{18, false, false}, "Время, мин.", {}, 7},
-    {"Label4", ElementKind::Label, TwipRect{90, 900, 2178, 450}, colours::DarkBlue,
+    {"levelCaption", "Label4", ElementKind::Label, TwipRect{90, 900, 2178, 450}, colours::DarkBlue,
      Alignment::Centre, Lettering{18, false, false}, "Уровень", {}, 5},
-    {"Label3", ElementKind::Label, TwipRect{120, 180, 3720, 456}, colours::DarkBlue,
+    {"operationCaption", "Label3", ElementKind::Label, TwipRect{120, 180, 3720, 456}, colours::DarkBlue,
      Alignment::Right, Lettering{18, false, false}, drill::messages::ChooseOperationCaption, {}, 4},
-    {"Label2", ElementKind::Label, TwipRect{3600, 3010, 1824, 450}, colours::DarkRed,
+    {"problem", "Label2", ElementKind::Label, TwipRect{3600, 3010, 1824, 450}, colours::DarkRed,
      Alignment::Right, Lettering{24, false, false}, "", {}, 1},
-    {"Label1", ElementKind::Label, TwipRect{180, 2880, 3258, 918}, colours::DarkBlue,
+    {"hint", "Label1", ElementKind::Label, TwipRect{180, 2880, 3258, 918}, colours::DarkBlue,
      Alignment::Centre, Lettering{18, false, true}, HintCaption, {}, 0},
 }};
 

@@ -26,8 +26,6 @@ namespace window {
 
 namespace {
 
-constexpr std::string_view FormName = "Form1";
-
 // A sizable frame with a close button but no minimize or maximize button.
 constexpr Qt::WindowFlags FrameFlags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                        Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
@@ -35,7 +33,7 @@ constexpr Qt::WindowFlags FrameFlags = Qt::Window | Qt::CustomizeWindowHint | Qt
 }  // namespace
 
 MainWindow::MainWindow() : QWidget(nullptr, FrameFlags) {
-    setObjectName(ToQString(FormName));
+    setObjectName(ToQString(WindowObjectName));
     setWindowTitle(ToQString(drill::messages::StartCaption));
     pictures::Register();
     setWindowIcon(QIcon(ToQString(pictures::Icon)));
@@ -47,35 +45,42 @@ MainWindow::MainWindow() : QWidget(nullptr, FrameFlags) {
     ArrangeTabOrder();
 }
 
-QObject& MainWindow::Element(std::string_view name) {
-    if (name == FormName) return *this;
-    auto* element = findChild<QObject*>(ToQString(name), Qt::FindDirectChildrenOnly);
-    if (element == nullptr) MissingElement(name);
+QObject& MainWindow::Element(std::string_view role) {
+    if (role == WindowRole) return *this;
+    for (const ElementLayout& row : Layout)
+        if (row.role == role) return ElementNamed(row.objectName);
+    MissingElement(role);
+}
+
+QObject& MainWindow::ElementNamed(std::string_view objectName) {
+    if (objectName == WindowObjectName) return *this;
+    auto* element = findChild<QObject*>(ToQString(objectName), Qt::FindDirectChildrenOnly);
+    if (element == nullptr) MissingElement(objectName);
     return *element;
 }
 
-void MainWindow::MissingElement(std::string_view name) {
-    qFatal("The window has no element %s of the kind asked for", ToQString(name).toUtf8().constData());
+void MainWindow::MissingElement(std::string_view what) {
+    qFatal("The window has no element %s of the kind asked for", ToQString(what).toUtf8().constData());
 }
 
-drill::Roster MainWindow::Roster() {
+drill::Roster MainWindow::Roster(drill::MessageBoxes& boxes) {
     return drill::Roster{
-        .Form1 = *this,
-        .Label1 = Element<Label>("Label1"),
-        .Label2 = Element<Label>("Label2"),
-        .Label3 = Element<Label>("Label3"),
-        .Label4 = Element<Label>("Label4"),
-        .Label5 = Element<Label>("Label5"),
-        .Label6 = Element<Label>("Label6"),
-        .Text1 = Element<TextBox>("Text1"),
-        .Text2 = Element<TextBox>("Text2"),
-        .Combo1 = Element<ComboBox>("Combo1"),
-        .Combo2 = Element<ComboBox>("Combo2"),
-        .Combo3 = Element<ComboBox>("Combo3"),
-        .Command1 = Element<PictureButton>("Command1"),
-        .Timer1 = Element<Timer>("Timer1"),
-        .WindowsMediaPlayer1 = Element<MusicPlayer>("WindowsMediaPlayer1"),
-        .Boxes = boxes_,
+        .window = *this,
+        .hint = Element<Label>("hint"),
+        .problem = Element<Label>("problem"),
+        .operationCaption = Element<Label>("operationCaption"),
+        .levelCaption = Element<Label>("levelCaption"),
+        .minutesCaption = Element<Label>("minutesCaption"),
+        .secondsCaption = Element<Label>("secondsCaption"),
+        .answerBox = Element<TextBox>("answerBox"),
+        .secondsBox = Element<TextBox>("secondsBox"),
+        .operationList = Element<ComboBox>("operationList"),
+        .levelList = Element<ComboBox>("levelList"),
+        .minutesList = Element<ComboBox>("minutesList"),
+        .startButton = Element<PictureButton>("startButton"),
+        .clock = Element<Timer>("clock"),
+        .music = Element<MusicPlayer>("music"),
+        .boxes = boxes,
     };
 }
 
@@ -89,7 +94,7 @@ void MainWindow::ArrangeTabOrder() {
 
     QWidget* previous = nullptr;
     for (const ElementLayout* row : rows) {
-        auto* widget = qobject_cast<QWidget*>(&Element(row->name));
+        auto* widget = qobject_cast<QWidget*>(&ElementNamed(row->objectName));
         if (widget == nullptr || widget->focusPolicy() == Qt::NoFocus) continue;
         if (previous != nullptr) setTabOrder(previous, widget);
         previous = widget;
@@ -100,7 +105,7 @@ bool MainWindow::Open() {
     emit loading();
     if (terminationStatus_) return false;
     show();
-    Element<ComboBox>("Combo1").setFocus(Qt::OtherFocusReason);
+    Element<ComboBox>("operationList").setFocus(Qt::OtherFocusReason);
     return true;
 }
 

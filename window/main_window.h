@@ -10,23 +10,28 @@
 
 namespace window {
 
-// The program's one window, Form1, with the elements of the layout table on
+// The program's one window, with the elements of the layout table on
 // it. It raises Load before it is first shown and Unload once when it
 // closes, however it is closed.
-class MainWindow final : public QWidget, public drill::FormElement {
+class MainWindow final : public QWidget, public drill::WindowElement {
     Q_OBJECT
 public:
     MainWindow();
 
-    // Every element by its name; "Form1" is the window itself.
-    QObject& Element(std::string_view name);
+    // Every element by its role in the layout table ("answerBox", "clock"
+    // ...); "window" is the window itself.
+    QObject& Element(std::string_view role);
     template <typename Kind>
-    Kind& Element(std::string_view name) {
-        auto* element = qobject_cast<Kind*>(&Element(name));
-        if (element == nullptr) MissingElement(name);
+    Kind& Element(std::string_view role) {
+        auto* element = qobject_cast<Kind*>(&Element(role));
+        if (element == nullptr) MissingElement(role);
         return *element;
     }
-    drill::Roster Roster();
+    // The element whose Qt object name is the given identifier.
+    QObject& ElementNamed(std::string_view objectName);
+    drill::Roster Roster() { return Roster(boxes_); }
+    // The roster with the drill's boxes shown through `boxes`.
+    drill::Roster Roster(drill::MessageBoxes& boxes);
     MessageBoxes& Boxes() { return boxes_; }
 
     // Raises Load, then shows the window with the focus on the operation
@@ -50,7 +55,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    [[noreturn]] static void MissingElement(std::string_view name);
+    [[noreturn]] static void MissingElement(std::string_view what);
     void ArrangeTabOrder();
     void StopTimers();
 

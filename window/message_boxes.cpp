@@ -21,14 +21,9 @@ void Letter(QAbstractButton& button, std::string_view label) {
 MessageBoxes::MessageBoxes(QWidget& owner) : owner_(owner) {}
 
 int MessageBoxes::Show(const std::string& text, drill::BoxStyle style, const std::string& title) {
-    int answer = 0;
-    if (!queued_.empty()) {
-        answer = queued_.front();
-        queued_.pop_front();
-    } else {
-        answer = ShowOnScreen(text, style, title);
-    }
-    shown_.push_back({title, text, style, answer});
+    if (queued_.empty()) return ShowOnScreen(text, style, title);
+    const int answer = queued_.front();
+    queued_.pop_front();
     return answer;
 }
 

@@ -2,7 +2,6 @@
 
 #include <deque>
 #include <string>
-#include <vector>
 
 #include "drill/elements.h"
 
@@ -10,18 +9,11 @@ class QWidget;
 
 namespace window {
 
-struct ShownBox {
-    std::string title;
-    std::string text;
-    drill::BoxStyle style;
-    int answer;
-};
-
 // Modal message boxes without an icon, with the buttons "ОК" or "Да" and
-// "Нет" ("Да" the default). Each box is remembered with the answer it got.
+// "Нет" ("Да" the default).
 //
 // Tests can queue the answers the next boxes get; a box answered from the
-// queue is remembered like any other but never appears on the screen.
+// queue never appears on the screen.
 class MessageBoxes final : public drill::MessageBoxes {
 public:
     static constexpr std::string_view OkLabel = "ОК";
@@ -35,14 +27,12 @@ public:
     int Show(const std::string& text, drill::BoxStyle style, const std::string& title) override;
 
     void AnswerNext(int answer) { queued_.push_back(answer); }
-    const std::vector<ShownBox>& Shown() const { return shown_; }
 
 private:
     int ShowOnScreen(const std::string& text, drill::BoxStyle style, const std::string& title);
 
     QWidget& owner_;
     std::deque<int> queued_;
-    std::vector<ShownBox> shown_;
 };
 
 }  // namespace window

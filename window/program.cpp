@@ -9,4 +9,9 @@ Program::Program(drill::ResultsLog& results, drill::RandomSource& random)
     BindEvents(window, form);
 }
 
+Program::Program(drill::ResultsLog& results, drill::RandomSource& random, drill::MessageBoxes& boxes)
+    : form(window.Roster(boxes), random, results) {
+    BindEvents(window, form);
+}
+
 }  // namespace window

@@ -11,6 +11,9 @@ namespace window {
 // binding between them, recording finished drills in `results`.
 struct Program {
     Program(drill::ResultsLog& results, drill::RandomSource& random);
+    // The drill's boxes go through `boxes` instead of straight to the
+    // window's own, so that a test can see them.
+    Program(drill::ResultsLog& results, drill::RandomSource& random, drill::MessageBoxes& boxes);
 
     MainWindow window;
     drill::DrillForm form;

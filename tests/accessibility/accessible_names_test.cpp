@@ -3,13 +3,14 @@
 #include <QRegularExpression>
 #include <string>
 
-#include "keyboard_window.h"
+#include "window/layout.h"
+#include "window_fixture.h"
 #include "window/accessible_names.h"
 #include "window/qt_text.h"
 
 namespace {
 
-using AccessibleNames = KeyboardWindow;
+using AccessibleNames = RealFileWindow;
 using window::AccessibleTexts;
 
 QAccessibleInterface& Accessible(QObject& element) {
@@ -25,11 +26,19 @@ bool Russian(const QString& text) {
 
 // What each element is, as assistive technology is told.
 QAccessible::Role RoleOf(std::string_view element) {
-    if (element == "Form1") return QAccessible::Window;
-    if (element.starts_with("Combo")) return QAccessible::ComboBox;
-    if (element.starts_with("Text")) return QAccessible::EditableText;
-    if (element.starts_with("Label")) return QAccessible::StaticText;
-    return QAccessible::Button;
+    if (element == window::WindowRole) return QAccessible::Window;
+    for (const window::ElementLayout& row : window::Layout) {
+        if (row.role != element) continue;
+        switch (row.kind) {
+        case window::ElementKind::ComboBox: return QAccessible::ComboBox;
+        case window::ElementKind::TextBox: return QAccessible::EditableText;
+        case window::ElementKind::Label: return QAccessible::StaticText;
+        case window::ElementKind::PushButton: return QAccessible::Button;
+        case window::ElementKind::Timer:
+        case window::ElementKind::Player: break;
+        }
+    }
+    return QAccessible::NoRole;
 }
 
 // Each row of the table, read back from the accessibility interfaces: a
@@ -89,24 +98,24 @@ TEST_F(AccessibleNames, EverythingThePupilMeetsHasARussianName) {
         ++named;
     }
     EXPECT_EQ(named, 11) << "five captions, three lists, two boxes and Start";
-    EXPECT_EQ(Accessible(Command1()).text(QAccessible::Name), QStringLiteral("Начать"));
+    EXPECT_EQ(Accessible(StartButton()).text(QAccessible::Name), QStringLiteral("Начать"));
 }
 
 // The problem is the problem label's name, so a screen reader reads it out
 // as it changes.
 TEST_F(AccessibleNames, TheProblemLabelIsNamedByTheProblem) {
     ASSERT_NO_FATAL_FAILURE(Open());
-    QAccessibleInterface& problem = Accessible(Label("Label2"));
+    QAccessibleInterface& problem = Accessible(Label("problem"));
     EXPECT_TRUE(problem.text(QAccessible::Name).isEmpty());
-    for (auto* list : {&Combo("Combo1"), &Combo("Combo2"), &Combo("Combo3")}) {
+    for (auto* list : {&Combo("operationList"), &Combo("levelList"), &Combo("minutesList")}) {
         list->setFocus(Qt::TabFocusReason);
         ASSERT_NO_FATAL_FAILURE(Press(Qt::Key_Down));
     }
-    Command1().setFocus(Qt::TabFocusReason);
+    StartButton().setFocus(Qt::TabFocusReason);
     ASSERT_NO_FATAL_FAILURE(Press(Qt::Key_Space));
     const QString first = problem.text(QAccessible::Name);
     EXPECT_TRUE(first.contains(QRegularExpression(QStringLiteral("^\\d+ \\+ \\d+ = $")))) << first.toStdString();
-    EXPECT_EQ(first, Label("Label2").text());
+    EXPECT_EQ(first, Label("problem").text());
     EXPECT_EQ(Accessible(window).text(QAccessible::Name), QStringLiteral("Сложение"));
 }
 

@@ -3,12 +3,12 @@
 #include <QStringList>
 #include <string>
 
-#include "keyboard_window.h"
+#include "window_fixture.h"
 #include "results/windows1251.h"
 
 namespace {
 
-using KeyboardDrill = KeyboardWindow;
+using KeyboardDrill = RealFileWindow;
 
 constexpr QKeyCombination AltDown{Qt::AltModifier, Qt::Key_Down};
 
@@ -36,16 +36,16 @@ TEST_F(KeyboardDrill, EveryKeyboardPickRecordsTheChoice) {
         int position;
     };
     const Case cases[] = {
-        {"Combo1", "arrows on the closed list", {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down}, 2},
-        {"Combo1", "back up with the arrows", {Qt::Key_Up}, 1},
-        {"Combo1", "Page Down, a step like the arrow", {Qt::Key_PageDown}, 2},
-        {"Combo1", "Page Up", {Qt::Key_PageUp, Qt::Key_PageUp}, 0},
-        {"Combo1", "Alt+Down, arrows and Enter", {AltDown, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Return}, 3},
+        {"operationList", "arrows on the closed list", {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down}, 2},
+        {"operationList", "back up with the arrows", {Qt::Key_Up}, 1},
+        {"operationList", "Page Down, a step like the arrow", {Qt::Key_PageDown}, 2},
+        {"operationList", "Page Up", {Qt::Key_PageUp, Qt::Key_PageUp}, 0},
+        {"operationList", "Alt+Down, arrows and Enter", {AltDown, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Return}, 3},
         // The drop-down opens on the picked item, or on the first one.
-        {"Combo2", "Alt+Down and Enter", {AltDown, Qt::Key_Return}, 0},
-        {"Combo2", "F4, arrows and Enter", {Qt::Key_F4, Qt::Key_Down, Qt::Key_Down, Qt::Key_Enter}, 2},
-        {"Combo3", "arrow on the closed list", {Qt::Key_Down}, 0},
-        {"Combo3", "Alt+Down, End and Enter", {AltDown, Qt::Key_End, Qt::Key_Return}, 4},
+        {"levelList", "Alt+Down and Enter", {AltDown, Qt::Key_Return}, 0},
+        {"levelList", "F4, arrows and Enter", {Qt::Key_F4, Qt::Key_Down, Qt::Key_Down, Qt::Key_Enter}, 2},
+        {"minutesList", "arrow on the closed list", {Qt::Key_Down}, 0},
+        {"minutesList", "Alt+Down, End and Enter", {AltDown, Qt::Key_End, Qt::Key_Return}, 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.list) + ": " + c.how);
@@ -55,9 +55,9 @@ TEST_F(KeyboardDrill, EveryKeyboardPickRecordsTheChoice) {
         EXPECT_FALSE(list.view()->isVisible()) << "the drop-down is closed again";
         EXPECT_EQ(Focused(), &list);
         EXPECT_EQ(list.ListIndex(), c.position);
-        const int recorded = c.list == std::string("Combo1")   ? Record().OperationKind
-                             : c.list == std::string("Combo2") ? Record().Level
-                                                               : Record().DrillMinutes;
+        const int recorded = c.list == std::string("operationList")   ? Record().operationKind
+                             : c.list == std::string("levelList") ? Record().level
+                                                               : Record().drillMinutes;
         EXPECT_EQ(recorded, c.position + 1);
     }
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Деление"));
@@ -67,29 +67,29 @@ TEST_F(KeyboardDrill, EveryKeyboardPickRecordsTheChoice) {
 // pressing Enter, leaves the last pick as it was.
 TEST_F(KeyboardDrill, EscapeAndTypedTextKeepTheKeyboardPick) {
     ASSERT_NO_FATAL_FAILURE(Open());
-    window::ComboBox& list = Combo("Combo2");
+    window::ComboBox& list = Combo("levelList");
     list.setFocus(Qt::TabFocusReason);
     ASSERT_NO_FATAL_FAILURE(Press({Qt::Key_Down, Qt::Key_Down}));
-    ASSERT_EQ(Record().Level, 2);
+    ASSERT_EQ(Record().level, 2);
 
     ASSERT_NO_FATAL_FAILURE(Press({AltDown, Qt::Key_Down, Qt::Key_Down, Qt::Key_Escape}));
     EXPECT_FALSE(list.view()->isVisible());
-    EXPECT_EQ(Record().Level, 2);
+    EXPECT_EQ(Record().level, 2);
 
     ASSERT_NO_FATAL_FAILURE(Press({Qt::Key_End, Qt::Key_Backspace}));
-    ASSERT_NO_FATAL_FAILURE(Type(QStringLiteral("4")));
+    ASSERT_NO_FATAL_FAILURE(TypeIntoFocus(QStringLiteral("4")));
     EXPECT_EQ(list.currentText(), QStringLiteral(" 4"));
     ASSERT_NO_FATAL_FAILURE(Press({Qt::Key_Return, Qt::Key_Tab}));
-    EXPECT_EQ(Record().Level, 2);
-    EXPECT_EQ(Focused(), &Combo("Combo3"));
+    EXPECT_EQ(Record().level, 2);
+    EXPECT_EQ(Focused(), &Combo("minutesList"));
 }
 
 // Tab visits the three lists and Start in turn and comes round again; during
 // a drill the answer box alone keeps the keyboard.
 TEST_F(KeyboardDrill, TabVisitsTheListsThenStart) {
     ASSERT_NO_FATAL_FAILURE(Open());
-    const QWidget* order[] = {&Combo("Combo1"), &Combo("Combo2"), &Combo("Combo3"), &Command1(),
-                              &Combo("Combo1")};
+    const QWidget* order[] = {&Combo("operationList"), &Combo("levelList"), &Combo("minutesList"), &StartButton(),
+                              &Combo("operationList")};
     EXPECT_EQ(Focused(), order[0]) << "the window opens on the operation list";
     for (std::size_t i = 1; i < std::size(order); ++i) {
         ASSERT_NO_FATAL_FAILURE(Press(Qt::Key_Tab));
@@ -110,37 +110,37 @@ TEST_F(KeyboardDrill, AWholeDrillRunsOnTheKeyboardAlone) {
         ASSERT_NO_FATAL_FAILURE(Press({Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Tab}));
         ASSERT_NO_FATAL_FAILURE(Press({AltDown, Qt::Key_Down, Qt::Key_Down, Qt::Key_Return, Qt::Key_Tab}));
         ASSERT_NO_FATAL_FAILURE(Press({Qt::Key_Down, Qt::Key_Tab}));
-        ASSERT_EQ(Focused(), &Command1());
+        ASSERT_EQ(Focused(), &StartButton());
         ASSERT_NO_FATAL_FAILURE(Press(startKey));
 
-        ASSERT_FALSE(Command1().isVisible()) << "Start began the drill";
-        ASSERT_TRUE(Text("Text1").isEnabled());
-        EXPECT_EQ(Focused(), &Text("Text1"));
+        ASSERT_FALSE(StartButton().isVisible()) << "Start began the drill";
+        ASSERT_TRUE(Text("answerBox").isEnabled());
+        EXPECT_EQ(Focused(), &Text("answerBox"));
         for (const bool right : {true, false, true}) {
-            const int answer = Solve(Label("Label2").text());
-            ASSERT_GT(answer, 0) << Label("Label2").text().toStdString();
-            ASSERT_NO_FATAL_FAILURE(Type(QString::number(right ? answer : answer + 1)));
+            const int answer = Solve(Label("problem").text());
+            ASSERT_GT(answer, 0) << Label("problem").text().toStdString();
+            ASSERT_NO_FATAL_FAILURE(TypeIntoFocus(QString::number(right ? answer : answer + 1)));
             ASSERT_NO_FATAL_FAILURE(Press(Qt::Key_Return));
-            EXPECT_TRUE(Text("Text1").text().isEmpty());
+            EXPECT_TRUE(Text("answerBox").text().isEmpty());
         }
         ASSERT_NO_FATAL_FAILURE(Press(Qt::Key_Tab));
-        EXPECT_EQ(Focused(), &Text("Text1")) << "nothing else takes the focus during a drill";
-        EXPECT_EQ(Record().SolvedCount, 3);
-        EXPECT_EQ(Record().CorrectCount, 2);
+        EXPECT_EQ(Focused(), &Text("answerBox")) << "nothing else takes the focus during a drill";
+        EXPECT_EQ(Record().solvedCount, 3);
+        EXPECT_EQ(Record().correctCount, 2);
 
         // Enter on "Время закончилось!", then Tab to "Нет" and Enter: back to
         // choosing, the lists free again.
-        const std::size_t boxes = window.Boxes().Shown().size();
+        const std::size_t boxesBefore = boxes.Shown().size();
         AnswerBoxes({{Qt::Key_Return}, {Qt::Key_Tab, Qt::Key_Return}});
         ASSERT_NO_FATAL_FAILURE(Tick(60));
-        ASSERT_EQ(window.Boxes().Shown().size(), boxes + 2);
-        EXPECT_EQ(window.Boxes().Shown().back().answer, drill::box_answer::No);
-        ASSERT_TRUE(Combo("Combo1").isEnabled());
+        ASSERT_EQ(boxes.Shown().size(), boxesBefore + 2);
+        EXPECT_EQ(boxes.Shown().back().answer, drill::box_answer::No);
+        ASSERT_TRUE(Combo("operationList").isEnabled());
         // The window system gives the keyboard back to the window once the
         // box is gone; the offscreen platform leaves that to the test.
         window.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-        EXPECT_EQ(Focused(), &Combo("Combo1")) << "the next drill is chosen from the top";
+        EXPECT_EQ(Focused(), &Combo("operationList")) << "the next drill is chosen from the top";
     }
 
     QFile written(QString::fromUtf8(results::ResultsFileName.data(),

@@ -12,11 +12,11 @@ class Clock : public DrillFixture {};
 TEST_F(Clock, EachTickShowsTheSecondsElapsed) {
     StartDrill(0, 0, 1);
     Tick();
-    EXPECT_EQ(window.Text2.text, "1");
+    EXPECT_EQ(window.secondsBox.text, "1");
     Tick(99);
-    EXPECT_EQ(window.Text2.text, "100");
-    EXPECT_EQ(record().ElapsedSeconds, 100);
-    EXPECT_EQ(record().ElapsedMinutes, 1);
+    EXPECT_EQ(window.secondsBox.text, "100");
+    EXPECT_EQ(record().elapsedSeconds, 100);
+    EXPECT_EQ(record().elapsedMinutes, 1);
 }
 
 struct Length {
@@ -31,12 +31,12 @@ class DrillLength : public DrillFixture, public testing::WithParamInterface<Leng
 TEST_P(DrillLength, EndsOnTheTickOfItsLastMinuteAndNotBefore) {
     StartDrill(0, 0, GetParam().minutesIndex);
     Tick(GetParam().lastTick - 1);
-    EXPECT_TRUE(window.Timer1.enabled);
-    EXPECT_EQ(window.Boxes.shown.size(), 1u) << "only the welcome box so far";
+    EXPECT_TRUE(window.clock.enabled);
+    EXPECT_EQ(window.boxes.shown.size(), 1u) << "only the welcome box so far";
     Tick();
-    EXPECT_FALSE(window.Timer1.enabled);
-    EXPECT_EQ(window.Text2.text, std::to_string(GetParam().lastTick));
-    EXPECT_EQ(record().ElapsedMinutes, GetParam().minutesIndex + 1);
+    EXPECT_FALSE(window.clock.enabled);
+    EXPECT_EQ(window.secondsBox.text, std::to_string(GetParam().lastTick));
+    EXPECT_EQ(record().elapsedMinutes, GetParam().minutesIndex + 1);
     EXPECT_EQ(results.lines.size(), 1u);
 }
 
@@ -55,7 +55,7 @@ TEST_F(Clock, FourOperationsModeMovesThroughItsQuartersInAFiveMinuteDrill) {
         Tick(second - now);
         now = second;
         Type("");
-        EXPECT_EQ(window.Label2.caption.at(window.Label2.caption.find(' ') + 1), sign) << second;
+        EXPECT_EQ(window.problem.caption.at(window.problem.caption.find(' ') + 1), sign) << second;
     }
 }
 
@@ -63,48 +63,48 @@ TEST_F(Clock, TheEndOfADrillRunsItsStepsInOrder) {
     StartDrill(1, 1, 0);
     Type("");
     Type("");
-    window.Boxes.answers = {answer::No};
+    window.boxes.answers = {answer::No};
     Tick(59);
     window.log.clear();
     Tick();
     const fake::Log expected{
-        "Text2.SetText(60)",
-        "Timer1.SetEnabled(0)",
-        "Label2.SetCaption()",
-        "Text1.SetText()",
-        "Text1.SetEnabled(0)",
-        "MsgBox.Show( Внимание!|Время закончилось!)",
-        "WindowsMediaPlayer1.Close()",
-        "Form1.SetBackColour(sys:15)",
-        "MsgBox.Show( Ваши успехи|Решено примеров: 2\rРешено правильно: 0\r\rЗакрыть программу?)",
+        "secondsBox.SetText(60)",
+        "clock.SetEnabled(0)",
+        "problem.SetCaption()",
+        "answerBox.SetText()",
+        "answerBox.SetEnabled(0)",
+        "boxes.Show( Внимание!|Время закончилось!)",
+        "music.Close()",
+        "window.SetBackColour(sys:15)",
+        "boxes.Show( Ваши успехи|Решено примеров: 2\rРешено правильно: 0\r\rЗакрыть программу?)",
         "Results.Append()",
-        "Label3.SetForeColour(sys:18)", "Combo1.SetEnabled(1)", "Combo1.SetText()",
-        "Text2.SetText()",
-        "Label4.SetForeColour(sys:18)", "Combo2.SetEnabled(1)", "Combo2.SetText()",
-        "Label5.SetForeColour(sys:18)", "Combo3.SetEnabled(1)", "Combo3.SetText()",
-        "Command1.SetVisible(1)",
-        "Label3.SetCaption(Выберите действие)",
-        "Form1.SetCaption(Цифрокрут!)"};
+        "operationCaption.SetForeColour(sys:18)", "operationList.SetEnabled(1)", "operationList.SetText()",
+        "secondsBox.SetText()",
+        "levelCaption.SetForeColour(sys:18)", "levelList.SetEnabled(1)", "levelList.SetText()",
+        "minutesCaption.SetForeColour(sys:18)", "minutesList.SetEnabled(1)", "minutesList.SetText()",
+        "startButton.SetVisible(1)",
+        "operationCaption.SetCaption(Выберите действие)",
+        "window.SetCaption(Цифрокрут!)"};
     EXPECT_EQ(window.log, expected);
-    const auto& summary = window.Boxes.shown.back();
+    const auto& summary = window.boxes.shown.back();
     EXPECT_EQ(summary.style, BoxStyle::YesNo);
-    EXPECT_EQ(record().CloseChoice, answer::No);
-    EXPECT_TRUE(record().PromptText.empty());
+    EXPECT_EQ(record().closeChoice, answer::No);
+    EXPECT_TRUE(record().promptText.empty());
 }
 
 TEST_F(Clock, NoBoxIsShownWhileTheTimerRuns) {
     StartDrill(5, 2, 0);
     Tick(60);
-    ASSERT_EQ(window.Boxes.shown.size(), 3u);
-    for (const auto& box : window.Boxes.shown) EXPECT_FALSE(box.timerWasEnabled) << box.title;
+    ASSERT_EQ(window.boxes.shown.size(), 3u);
+    for (const auto& box : window.boxes.shown) EXPECT_FALSE(box.timerWasEnabled) << box.title;
 }
 
 TEST_F(Clock, YesWritesTheLineThenUnloads) {
     StartDrill(5, 2, 0);
     for (int i = 0; i < 3; ++i) Type("x");
-    window.Boxes.answers = {answer::Yes};
+    window.boxes.answers = {answer::Yes};
     Tick(60);
-    EXPECT_EQ(record().CloseChoice, answer::Yes);
+    EXPECT_EQ(record().closeChoice, answer::Yes);
     ASSERT_EQ(results.lines.size(), 1u);
     const auto& line = results.lines[0];
     EXPECT_EQ(line.operationName, "Случайные действия");
@@ -112,55 +112,55 @@ TEST_F(Clock, YesWritesTheLineThenUnloads) {
     EXPECT_EQ(line.minutes, 1);
     EXPECT_EQ(line.solved, 3u);
     EXPECT_EQ(line.correct, 0u);
-    EXPECT_TRUE(window.Form1.unloaded);
-    EXPECT_EQ(window.log.back(), "Form1.Unload()");
+    EXPECT_TRUE(window.window.unloaded);
+    EXPECT_EQ(window.log.back(), "window.Unload()");
     EXPECT_EQ(*(window.log.end() - 2), "Results.Append()");
-    form.Form1Unload();
+    form.OnUnload();
     EXPECT_EQ(results.closes, 1);
 }
 
 TEST_F(Clock, NoLeavesTheWindowReadyForANewDrill) {
     StartDrill(4, 3, 0);
     Type("7");
-    window.Boxes.answers = {answer::No};
+    window.boxes.answers = {answer::No};
     Tick(60);
-    EXPECT_FALSE(window.Form1.unloaded);
-    EXPECT_EQ(window.Form1.caption, "Цифрокрут!");
-    EXPECT_EQ(window.Form1.back, drill::colours::ButtonFace);
-    for (auto* list : {&window.Combo1, &window.Combo2, &window.Combo3}) {
+    EXPECT_FALSE(window.window.unloaded);
+    EXPECT_EQ(window.window.caption, "Цифрокрут!");
+    EXPECT_EQ(window.window.back, drill::colours::ButtonFace);
+    for (auto* list : {&window.operationList, &window.levelList, &window.minutesList}) {
         EXPECT_TRUE(list->enabled);
         EXPECT_TRUE(list->text.empty());
     }
-    for (auto* label : {&window.Label3, &window.Label4, &window.Label5})
+    for (auto* label : {&window.operationCaption, &window.levelCaption, &window.minutesCaption})
         EXPECT_EQ(label->fore, drill::colours::ButtonText);
-    EXPECT_EQ(window.Label3.caption, "Выберите действие");
-    EXPECT_TRUE(window.Command1.visible);
-    EXPECT_FALSE(window.Text1.enabled);
-    EXPECT_TRUE(window.Text2.text.empty());
-    EXPECT_TRUE(window.Label2.caption.empty());
-    EXPECT_EQ(record().OperationKind, 0);
-    EXPECT_EQ(record().Level, 0);
-    EXPECT_EQ(record().DrillMinutes, 0);
+    EXPECT_EQ(window.operationCaption.caption, "Выберите действие");
+    EXPECT_TRUE(window.startButton.visible);
+    EXPECT_FALSE(window.answerBox.enabled);
+    EXPECT_TRUE(window.secondsBox.text.empty());
+    EXPECT_TRUE(window.problem.caption.empty());
+    EXPECT_EQ(record().operationKind, 0);
+    EXPECT_EQ(record().level, 0);
+    EXPECT_EQ(record().drillMinutes, 0);
     // What the next Start zeroes is still there until then.
-    EXPECT_EQ(record().OperationName, "4 действия");
-    EXPECT_EQ(record().SolvedCount, 1u);
-    EXPECT_EQ(record().ElapsedSeconds, 60);
+    EXPECT_EQ(record().operationName, "4 действия");
+    EXPECT_EQ(record().solvedCount, 1u);
+    EXPECT_EQ(record().elapsedSeconds, 60);
 
-    form.Command1Click();
-    EXPECT_EQ(window.Boxes.shown.back().text, "Введите действие, уровень, время.");
+    form.OnStart();
+    EXPECT_EQ(window.boxes.shown.back().text, "Введите действие, уровень, время.");
 }
 
 TEST_F(Clock, ASecondDrillCountsFromOneAndLastsItsFullLength) {
-    window.Boxes.answers = {answer::No, answer::No};
+    window.boxes.answers = {answer::No, answer::No};
     StartDrill(0, 0, 0);
     Tick(60);
     StartDrill(1, 0, 1);
     Tick();
-    EXPECT_EQ(window.Text2.text, "1");
+    EXPECT_EQ(window.secondsBox.text, "1");
     Tick(118);
-    EXPECT_TRUE(window.Timer1.enabled);
+    EXPECT_TRUE(window.clock.enabled);
     Tick();
-    EXPECT_FALSE(window.Timer1.enabled);
+    EXPECT_FALSE(window.clock.enabled);
     ASSERT_EQ(results.lines.size(), 2u);
     EXPECT_EQ(results.lines[0].operationName, "Сложение");
     EXPECT_EQ(results.lines[1].operationName, "Вычитание");
@@ -168,10 +168,10 @@ TEST_F(Clock, ASecondDrillCountsFromOneAndLastsItsFullLength) {
 }
 
 TEST_F(Clock, WithNoAnswersTheSummaryShowsZerosAndALineIsWritten) {
-    window.Boxes.answers = {answer::No};
+    window.boxes.answers = {answer::No};
     StartDrill(3, 4, 0);
     Tick(60);
-    EXPECT_EQ(window.Boxes.shown.back().text, "Решено примеров: 0\rРешено правильно: 0\r\rЗакрыть программу?");
+    EXPECT_EQ(window.boxes.shown.back().text, "Решено примеров: 0\rРешено правильно: 0\r\rЗакрыть программу?");
     ASSERT_EQ(results.lines.size(), 1u);
     EXPECT_EQ(results.lines[0].solved, 0u);
 }
@@ -180,11 +180,11 @@ TEST_F(Clock, ALineThatCannotBeWrittenEndsTheProgramWithAReason) {
     results.appendFailure = "Не удалось записать результат в файл \"Результаты.txt\": на диске нет места.";
     StartDrill(0, 0, 0);
     Tick(60);
-    EXPECT_EQ(window.Boxes.shown.back().title, "Ошибка");
-    EXPECT_EQ(window.Boxes.shown.back().text, *results.appendFailure + "\r\rПрограмма будет закрыта.");
-    EXPECT_EQ(window.Form1.terminatedWith, 1);
-    EXPECT_FALSE(window.Form1.unloaded);
-    EXPECT_FALSE(window.Command1.visible) << "the window is not set up for another drill";
+    EXPECT_EQ(window.boxes.shown.back().title, "Ошибка");
+    EXPECT_EQ(window.boxes.shown.back().text, *results.appendFailure + "\r\rПрограмма будет закрыта.");
+    EXPECT_EQ(window.window.terminatedWith, 1);
+    EXPECT_FALSE(window.window.unloaded);
+    EXPECT_FALSE(window.startButton.visible) << "the window is not set up for another drill";
     EXPECT_EQ(results.closes, 1);
 }
 
@@ -192,7 +192,7 @@ TEST_F(Clock, ClosingTheWindowInADrillWritesNothingAndClosesTheFile) {
     StartDrill(0, 0, 0);
     Type("2");
     Tick(30);
-    form.Form1Unload();
+    form.OnUnload();
     EXPECT_TRUE(results.lines.empty());
     EXPECT_EQ(results.closes, 1);
     EXPECT_FALSE(results.open);

@@ -16,27 +16,27 @@ protected:
     fake::Results results{window.log};
     drill::DrillForm form{window.roster(), random, results, [] { return StartTime; }};
 
-    void SetUp() override { form.Form1Load(); }
+    void SetUp() override { form.OnLoad(); }
 
     void Pick(fake::ComboBox& list, int index, void (drill::DrillForm::*click)()) {
         list.index = index;
         (form.*click)();
     }
     void Choose(int operationIndex, int levelIndex, int minutesIndex) {
-        Pick(window.Combo1, operationIndex, &drill::DrillForm::Combo1Click);
-        Pick(window.Combo2, levelIndex, &drill::DrillForm::Combo2Click);
-        Pick(window.Combo3, minutesIndex, &drill::DrillForm::Combo3Click);
+        Pick(window.operationList, operationIndex, &drill::DrillForm::OnOperationPicked);
+        Pick(window.levelList, levelIndex, &drill::DrillForm::OnLevelPicked);
+        Pick(window.minutesList, minutesIndex, &drill::DrillForm::OnMinutesPicked);
     }
     void StartDrill(int operationIndex = 0, int levelIndex = 0, int minutesIndex = 0) {
         Choose(operationIndex, levelIndex, minutesIndex);
-        form.Command1Click();
+        form.OnStart();
     }
     void Type(const std::string& text) {
-        window.Text1.text = text;
-        form.Text1KeyPress(13);
+        window.answerBox.text = text;
+        form.OnAnswerKey(13);
     }
     void Tick(int times = 1) {
-        for (int i = 0; i < times; ++i) form.Timer1Timer();
+        for (int i = 0; i < times; ++i) form.OnTick();
     }
     const drill::DrillRecord& record() const { return form.Record(); }
 };

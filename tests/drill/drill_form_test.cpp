@@ -1,11 +1,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <type_traits>
 
 #include "drill/colour.h"
 #include "drill_fixture.h"
 
 namespace {
+
+// The problem maker writes into its form's own record, so a copied or moved
+// form would write into the original's record: neither can be made.
+template <typename T>
+constexpr bool Pinned = !std::is_copy_constructible_v<T> && !std::is_move_constructible_v<T> &&
+                        !std::is_copy_assignable_v<T> && !std::is_move_assignable_v<T>;
+static_assert(Pinned<drill::DrillForm>);
+static_assert(Pinned<drill::ProblemMaker>);
 
 using drill::BoxStyle;
 namespace colours = drill::colours;
@@ -15,9 +24,9 @@ class StartUp : public DrillFixture {
 };
 
 TEST_F(StartUp, ShowsTheWelcomeBoxThenSeedsThenOpensTheResults) {
-    form.Form1Load();
-    ASSERT_EQ(window.Boxes.shown.size(), 1u);
-    const auto& box = window.Boxes.shown[0];
+    form.OnLoad();
+    ASSERT_EQ(window.boxes.shown.size(), 1u);
+    const auto& box = window.boxes.shown[0];
     EXPECT_EQ(box.title, "Программа \"Цифрокрут\"");
     EXPECT_EQ(box.style, BoxStyle::OkOnly);
     const std::string lead =
@@ -30,50 +39,50 @@ TEST_F(StartUp, ShowsTheWelcomeBoxThenSeedsThenOpensTheResults) {
     EXPECT_NE(credits.find("2026"), std::string::npos);
 
     EXPECT_EQ(random.seeds, std::vector<double>{StartTime});
-    EXPECT_EQ(window.log, (fake::Log{"MsgBox.Show(" + box.title + "|" + box.text + ")", "Results.Open()"}));
+    EXPECT_EQ(window.log, (fake::Log{"boxes.Show(" + box.title + "|" + box.text + ")", "Results.Open()"}));
     EXPECT_TRUE(results.open);
-    EXPECT_EQ(window.Form1.terminatedWith, 0);
+    EXPECT_EQ(window.window.terminatedWith, 0);
 }
 
 TEST_F(StartUp, AResultsFileThatCannotBeOpenedEndsTheProgramWithAReason) {
     results.openFailure = "Не удалось открыть файл \"Результаты.txt\": нет доступа.";
-    form.Form1Load();
-    ASSERT_EQ(window.Boxes.shown.size(), 2u);
-    const auto& box = window.Boxes.shown[1];
+    form.OnLoad();
+    ASSERT_EQ(window.boxes.shown.size(), 2u);
+    const auto& box = window.boxes.shown[1];
     EXPECT_EQ(box.title, "Ошибка");
     EXPECT_EQ(box.style, BoxStyle::OkOnly);
     EXPECT_EQ(box.text, *results.openFailure + "\r\rПрограмма будет закрыта.");
-    EXPECT_EQ(window.Form1.terminatedWith, 1);
-    EXPECT_EQ(window.log.back(), "Form1.Terminate(1)");
+    EXPECT_EQ(window.window.terminatedWith, 1);
+    EXPECT_EQ(window.log.back(), "window.Terminate(1)");
 }
 
 using Choices = DrillFixture;
 
 TEST_F(Choices, AFreshWindowHasNothingChosen) {
-    EXPECT_EQ(record().OperationKind, 0);
-    EXPECT_EQ(record().Level, 0);
-    EXPECT_EQ(record().DrillMinutes, 0);
-    EXPECT_EQ(record().SolvedCount, 0u);
-    EXPECT_TRUE(record().PromptText.empty());
+    EXPECT_EQ(record().operationKind, 0);
+    EXPECT_EQ(record().level, 0);
+    EXPECT_EQ(record().drillMinutes, 0);
+    EXPECT_EQ(record().solvedCount, 0u);
+    EXPECT_TRUE(record().promptText.empty());
 }
 
 TEST_F(Choices, PickingAnOperationSetsItsCodeNameAndCaptions) {
     const char* names[] = {"Сложение", "Вычитание", "Умножение", "Деление", "4 действия", "Случайные действия"};
     for (int i = 0; i < 6; ++i) {
-        Pick(window.Combo1, i, &drill::DrillForm::Combo1Click);
-        EXPECT_EQ(record().OperationKind, i + 1);
-        EXPECT_EQ(record().OperationName, names[i]);
-        EXPECT_EQ(window.Form1.caption, names[i]);
-        EXPECT_EQ(window.Label3.caption, "Действие");
+        Pick(window.operationList, i, &drill::DrillForm::OnOperationPicked);
+        EXPECT_EQ(record().operationKind, i + 1);
+        EXPECT_EQ(record().operationName, names[i]);
+        EXPECT_EQ(window.window.caption, names[i]);
+        EXPECT_EQ(window.operationCaption.caption, "Действие");
     }
 }
 
 TEST_F(Choices, LevelAndMinutesAreThePickedPositionPlusOne) {
     for (int i = 0; i < 5; ++i) {
-        Pick(window.Combo2, i, &drill::DrillForm::Combo2Click);
-        Pick(window.Combo3, 4 - i, &drill::DrillForm::Combo3Click);
-        EXPECT_EQ(record().Level, i + 1);
-        EXPECT_EQ(record().DrillMinutes, 5 - i);
+        Pick(window.levelList, i, &drill::DrillForm::OnLevelPicked);
+        Pick(window.minutesList, 4 - i, &drill::DrillForm::OnMinutesPicked);
+        EXPECT_EQ(record().level, i + 1);
+        EXPECT_EQ(record().drillMinutes, 5 - i);
     }
 }
 
@@ -81,9 +90,9 @@ TEST_F(Choices, AClickWithoutAPickChangesNothing) {
     Choose(1, 2, 3);
     window.log.clear();
     for (int index : {-1, 6, 99}) Choose(index, index, index);
-    EXPECT_EQ(record().OperationKind, 2);
-    EXPECT_EQ(record().Level, 3);
-    EXPECT_EQ(record().DrillMinutes, 4);
+    EXPECT_EQ(record().operationKind, 2);
+    EXPECT_EQ(record().level, 3);
+    EXPECT_EQ(record().drillMinutes, 4);
     EXPECT_TRUE(window.log.empty());
 }
 
@@ -98,23 +107,23 @@ class RefusedStart : public DrillFixture, public testing::WithParamInterface<Mis
 
 TEST_P(RefusedStart, NamesEveryMissingChoiceAndChangesNothingElse) {
     const Missing m = GetParam();
-    if (!m.operation) Pick(window.Combo1, 0, &drill::DrillForm::Combo1Click);
-    if (!m.level) Pick(window.Combo2, 0, &drill::DrillForm::Combo2Click);
-    if (!m.minutes) Pick(window.Combo3, 0, &drill::DrillForm::Combo3Click);
+    if (!m.operation) Pick(window.operationList, 0, &drill::DrillForm::OnOperationPicked);
+    if (!m.level) Pick(window.levelList, 0, &drill::DrillForm::OnLevelPicked);
+    if (!m.minutes) Pick(window.minutesList, 0, &drill::DrillForm::OnMinutesPicked);
     window.log.clear();
-    const auto before = window.Boxes.shown.size();
+    const auto before = window.boxes.shown.size();
 
-    form.Command1Click();
+    form.OnStart();
 
-    ASSERT_EQ(window.Boxes.shown.size(), before + 1);
-    EXPECT_EQ(window.Boxes.shown.back().text, m.message);
-    EXPECT_EQ(window.Boxes.shown.back().title, "Внимание!");
-    EXPECT_EQ(window.Boxes.shown.back().style, BoxStyle::OkOnly);
+    ASSERT_EQ(window.boxes.shown.size(), before + 1);
+    EXPECT_EQ(window.boxes.shown.back().text, m.message);
+    EXPECT_EQ(window.boxes.shown.back().title, "Внимание!");
+    EXPECT_EQ(window.boxes.shown.back().style, BoxStyle::OkOnly);
     EXPECT_EQ(window.log.size(), 1u) << "only the box";
-    EXPECT_TRUE(record().PromptText.empty());
-    EXPECT_TRUE(window.Command1.visible);
-    EXPECT_FALSE(window.Timer1.enabled);
-    EXPECT_FALSE(window.Text1.enabled);
+    EXPECT_TRUE(record().promptText.empty());
+    EXPECT_TRUE(window.startButton.visible);
+    EXPECT_FALSE(window.clock.enabled);
+    EXPECT_FALSE(window.answerBox.enabled);
 }
 
 INSTANTIATE_TEST_SUITE_P(SevenMessages, RefusedStart,
@@ -138,18 +147,18 @@ using Start = DrillFixture;
 TEST_F(Start, LocksTheChoicesAndStartsTheDrillInOrder) {
     Choose(0, 1, 2);
     window.log.clear();
-    form.Command1Click();
+    form.OnStart();
     const std::string grey = "sys:17";
     EXPECT_EQ(window.log, (fake::Log{
-                              "Label3.SetForeColour(" + grey + ")", "Combo1.SetEnabled(0)",
-                              "Label4.SetForeColour(" + grey + ")", "Combo2.SetEnabled(0)",
-                              "Label5.SetForeColour(" + grey + ")", "Combo3.SetEnabled(0)",
-                              "Command1.SetVisible(0)", "Text1.SetEnabled(1)", "Timer1.SetEnabled(1)",
-                              "Label2.SetCaption(1 + 1 = )", "Text1.SetText()", "Text1.SetFocus()",
-                              "WindowsMediaPlayer1.SetUrl(muz.mp3)"}));
-    EXPECT_EQ(record().Answer, 2);
-    EXPECT_EQ(record().Level, 2);
-    EXPECT_EQ(record().DrillMinutes, 3);
+                              "operationCaption.SetForeColour(" + grey + ")", "operationList.SetEnabled(0)",
+                              "levelCaption.SetForeColour(" + grey + ")", "levelList.SetEnabled(0)",
+                              "minutesCaption.SetForeColour(" + grey + ")", "minutesList.SetEnabled(0)",
+                              "startButton.SetVisible(0)", "answerBox.SetEnabled(1)", "clock.SetEnabled(1)",
+                              "problem.SetCaption(1 + 1 = )", "answerBox.SetText()", "answerBox.SetFocus()",
+                              "music.SetUrl(muz.mp3)"}));
+    EXPECT_EQ(record().expectedAnswer, 2);
+    EXPECT_EQ(record().level, 2);
+    EXPECT_EQ(record().drillMinutes, 3);
 }
 
 TEST_F(Start, ZeroesTheCountersAndTheClock) {
@@ -157,36 +166,36 @@ TEST_F(Start, ZeroesTheCountersAndTheClock) {
     Type("2");
     Type("0");
     Tick(5);
-    form.Command1Click();  // the button is hidden in a drill; a stray click restarts the counts
-    EXPECT_EQ(record().SolvedCount, 0u);
-    EXPECT_EQ(record().CorrectCount, 0u);
-    EXPECT_EQ(record().ElapsedSeconds, 0);
-    EXPECT_EQ(record().ElapsedMinutes, 0);
+    form.OnStart();  // the button is hidden in a drill; a stray click restarts the counts
+    EXPECT_EQ(record().solvedCount, 0u);
+    EXPECT_EQ(record().correctCount, 0u);
+    EXPECT_EQ(record().elapsedSeconds, 0);
+    EXPECT_EQ(record().elapsedMinutes, 0);
 }
 
 using Answering = DrillFixture;
 
 TEST_F(Answering, ARightAnswerIsCountedAndTurnsTheWindowPink) {
     StartDrill(2, 0, 0);  // 2 x 2 with every draw 0
-    ASSERT_EQ(window.Label2.caption, "2 x 2 = ");
+    ASSERT_EQ(window.problem.caption, "2 x 2 = ");
     window.log.clear();
     Type("4");
-    EXPECT_EQ(window.Form1.back, colours::RightAnswer);
-    EXPECT_EQ(window.Form1.back, drill::Colour::Fixed(0x00FFC0FF));
-    EXPECT_EQ(record().CorrectCount, 1u);
-    EXPECT_EQ(record().SolvedCount, 1u);
-    EXPECT_EQ(window.log, (fake::Log{"Text1.Text()", "Form1.SetBackColour(bgr:16761087)",
-                                     "Label2.SetCaption(2 x 2 = )", "Text1.SetText()", "Text1.SetFocus()"}));
+    EXPECT_EQ(window.window.back, colours::RightAnswer);
+    EXPECT_EQ(window.window.back, drill::Colour::Fixed(0x00FFC0FF));
+    EXPECT_EQ(record().correctCount, 1u);
+    EXPECT_EQ(record().solvedCount, 1u);
+    EXPECT_EQ(window.log, (fake::Log{"answerBox.Text()", "window.SetBackColour(bgr:16761087)",
+                                     "problem.SetCaption(2 x 2 = )", "answerBox.SetText()", "answerBox.SetFocus()"}));
 }
 
 TEST_F(Answering, AWrongAnswerIsCountedAndTurnsTheWindowGrey) {
     StartDrill(0, 0, 0);
     Type("3");
-    EXPECT_EQ(window.Form1.back, drill::Colour::Fixed(0x00C0C0C0));
-    EXPECT_EQ(record().CorrectCount, 0u);
-    EXPECT_EQ(record().SolvedCount, 1u);
-    EXPECT_TRUE(window.Text1.text.empty());
-    EXPECT_TRUE(window.Text1.focused);
+    EXPECT_EQ(window.window.back, drill::Colour::Fixed(0x00C0C0C0));
+    EXPECT_EQ(record().correctCount, 0u);
+    EXPECT_EQ(record().solvedCount, 1u);
+    EXPECT_TRUE(window.answerBox.text.empty());
+    EXPECT_TRUE(window.answerBox.focused);
 }
 
 TEST_F(Answering, TypedTextIsJudgedByItsValue) {
@@ -197,43 +206,43 @@ TEST_F(Answering, TypedTextIsJudgedByItsValue) {
     StartDrill(0, 0, 0);  // every problem is 1 + 1 with every draw 0
     std::uint32_t right = 0;
     for (const auto& [text, isRight] : typed) {
-        ASSERT_EQ(record().Answer, 2);
+        ASSERT_EQ(record().expectedAnswer, 2);
         Type(text);
         right += isRight;
-        EXPECT_EQ(window.Form1.back, isRight ? colours::RightAnswer : colours::WrongAnswer) << "«" << text << "»";
+        EXPECT_EQ(window.window.back, isRight ? colours::RightAnswer : colours::WrongAnswer) << "«" << text << "»";
     }
-    EXPECT_EQ(record().CorrectCount, right);
-    EXPECT_EQ(record().SolvedCount, std::size(typed));
+    EXPECT_EQ(record().correctCount, right);
+    EXPECT_EQ(record().solvedCount, std::size(typed));
 }
 
 TEST_F(Answering, EnterOnAnEmptyBoxIsAWrongAnswerWithANewProblem) {
     StartDrill(0, 4, 0);
     random.SetDraws({0.5});
     Type("");
-    EXPECT_EQ(record().SolvedCount, 1u);
-    EXPECT_EQ(window.Form1.back, colours::WrongAnswer);
-    EXPECT_EQ(window.Label2.caption, "26 + 26 = ");
+    EXPECT_EQ(record().solvedCount, 1u);
+    EXPECT_EQ(window.window.back, colours::WrongAnswer);
+    EXPECT_EQ(window.problem.caption, "26 + 26 = ");
 }
 
 TEST_F(Answering, KeysOtherThanEnterDoNothing) {
     StartDrill();
     window.log.clear();
-    for (int key : {int{'1'}, int{'2'}, 8, 10, 27, 0, 255}) form.Text1KeyPress(key);
+    for (int key : {int{'1'}, int{'2'}, 8, 10, 27, 0, 255}) form.OnAnswerKey(key);
     EXPECT_TRUE(window.log.empty());
-    EXPECT_EQ(record().SolvedCount, 0u);
+    EXPECT_EQ(record().solvedCount, 0u);
 }
 
 TEST_F(Answering, CountsStayExactFarPastTwoHundredAndFiftyFive) {
     StartDrill(0, 0, 4);
     for (int i = 0; i < 1000; ++i) Type(i % 4 == 0 ? "2" : "");
-    EXPECT_EQ(record().SolvedCount, 1000u);
-    EXPECT_EQ(record().CorrectCount, 250u);
-    window.Boxes.answers = {drill::box_answer::No};
+    EXPECT_EQ(record().solvedCount, 1000u);
+    EXPECT_EQ(record().correctCount, 250u);
+    window.boxes.answers = {drill::box_answer::No};
     Tick(300);
     ASSERT_EQ(results.lines.size(), 1u);
     EXPECT_EQ(results.lines[0].solved, 1000u);
     EXPECT_EQ(results.lines[0].correct, 250u);
-    EXPECT_EQ(window.Boxes.shown.back().text,
+    EXPECT_EQ(window.boxes.shown.back().text,
               "Решено примеров: 1000\rРешено правильно: 250\r\rЗакрыть программу?");
 }
 

@@ -32,7 +32,7 @@ private:
     Log& log_;
 };
 
-struct Form : Element, drill::FormElement {
+struct Form : Element, drill::WindowElement {
     using Element::Element;
     std::string caption = "Цифрокрут!";
     drill::Colour back = drill::colours::ButtonFace;
@@ -103,7 +103,7 @@ struct ShownBox {
 // Answers boxes from a queue (OK for an OK box, Yes for a Yes/No box once the
 // queue runs dry) and remembers what each box said.
 struct BoxRecorder : Element, drill::MessageBoxes {
-    BoxRecorder(Log& log, const Timer& timer) : Element("MsgBox", log), timer_(timer) {}
+    BoxRecorder(Log& log, const Timer& timer) : Element("boxes", log), timer_(timer) {}
     std::vector<ShownBox> shown;
     std::deque<int> answers;
     int Show(const std::string& text, drill::BoxStyle style, const std::string& title) override {
@@ -168,26 +168,27 @@ private:
 // The whole window with its roster, as the handlers see it.
 struct Window {
     Log log;
-    Form Form1{"Form1", log};
-    Label Label1{"Label1", log, "Введите ответ и нажмите \"Enter\""};
-    Label Label2{"Label2", log};
-    Label Label3{"Label3", log, "Выберите действие"};
-    Label Label4{"Label4", log, "Уровень"};
-    Label Label5{"Label5", log, "Время, мин."};
-    Label Label6{"Label6", log, "Прошло времени, с"};
-    TextBox Text1{"Text1", log};
-    TextBox Text2{"Text2", log};
-    ComboBox Combo1{"Combo1", log};
-    ComboBox Combo2{"Combo2", log};
-    ComboBox Combo3{"Combo3", log};
-    Button Command1{"Command1", log};
-    Timer Timer1{"Timer1", log};
-    Player WindowsMediaPlayer1{"WindowsMediaPlayer1", log};
-    BoxRecorder Boxes{log, Timer1};
+    Form window{"window", log};
+    Label hint{"hint", log, "Введите ответ и нажмите \"Enter\""};
+    Label problem{"problem", log};
+    Label operationCaption{"operationCaption", log, "Выберите действие"};
+    Label levelCaption{"levelCaption", log, "Уровень"};
+    Label minutesCaption{"minutesCaption", log, "Время, мин."};
+    Label secondsCaption{"secondsCaption", log, "Прошло времени, с"};
+    TextBox answerBox{"answerBox", log};
+    TextBox secondsBox{"secondsBox", log};
+    ComboBox operationList{"operationList", log};
+    ComboBox levelList{"levelList", log};
+    ComboBox minutesList{"minutesList", log};
+    Button startButton{"startButton", log};
+    Timer clock{"clock", log};
+    Player music{"music", log};
+    BoxRecorder boxes{log, clock};
 
     drill::Roster roster() {
-        return {Form1, Label1, Label2, Label3, Label4, Label5, Label6, Text1, Text2,
-                Combo1, Combo2, Combo3, Command1, Timer1, WindowsMediaPlayer1, Boxes};
+        return {window, hint, problem, operationCaption, levelCaption, minutesCaption, secondsCaption,
+                answerBox, secondsBox, operationList, levelList, minutesList, startButton, clock, music,
+                boxes};
     }
 };
 

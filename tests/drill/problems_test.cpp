@@ -38,7 +38,7 @@ struct Shown {
 
 struct Maker {
     fake::Log log;
-    fake::Label label{"Label2", log};
+    fake::Label label{"problem", log};
     drill::DrillRecord record;
     drill::SeededRandom random;
     drill::ProblemMaker maker{record, label, random};
@@ -50,7 +50,7 @@ struct Maker {
         case Operation::Multiplication: maker.MakeMultiplication(); break;
         case Operation::Division: maker.MakeDivision(); break;
         }
-        return {record.FirstNumber, record.SecondNumber, record.Answer, label.caption};
+        return {record.firstNumber, record.secondNumber, record.expectedAnswer, label.caption};
     }
 };
 
@@ -73,7 +73,7 @@ TEST_P(MakerRanges, ReachEveryValueOfTheRangeAndNoneOutside) {
     const auto [level, operation] = GetParam();
     Maker m;
     m.random.Seed(12345.678 + level);
-    m.record.Level = static_cast<std::uint8_t>(level);
+    m.record.level = static_cast<std::uint8_t>(level);
 
     std::set<int> drawnA, drawnB;  // the two drawn values of each operation
     const std::regex shape("^([0-9]+) (.) ([0-9]+) = $");
@@ -133,51 +133,51 @@ INSTANTIATE_TEST_SUITE_P(EveryLevel, MakerRanges, testing::ValuesIn(AllLevelsAnd
 // The extremes of the draw give the ends of each range exactly.
 TEST(ProblemMaker, LowestAndHighestDrawsGiveTheEndsOfTheRanges) {
     fake::Log log;
-    fake::Label label{"Label2", log};
+    fake::Label label{"problem", log};
     drill::DrillRecord record;
     fake::FixedRandom random;
     drill::ProblemMaker maker{record, label, random};
     const double top = 0.9999999999999999;
 
-    record.Level = 5;
+    record.level = 5;
     random.SetDraws({0.0, top});
     maker.MakeAddition();
     EXPECT_EQ(label.caption, "1 + 50 = ");
-    EXPECT_EQ(record.Answer, 51);
+    EXPECT_EQ(record.expectedAnswer, 51);
 
     random.SetDraws({top, top});
     maker.MakeAddition();
     EXPECT_EQ(label.caption, "50 + 50 = ");
-    EXPECT_EQ(record.Answer, 100);
+    EXPECT_EQ(record.expectedAnswer, 100);
 
-    record.Level = 1;
+    record.level = 1;
     random.SetDraws({top, 0.0});  // number taken away first, then the difference
     maker.MakeSubtraction();
     EXPECT_EQ(label.caption, "11 - 10 = ");
-    EXPECT_EQ(record.Answer, 1);
+    EXPECT_EQ(record.expectedAnswer, 1);
 
-    record.Level = 3;
+    record.level = 3;
     random.SetDraws({top, 0.0});
     maker.MakeMultiplication();
     EXPECT_EQ(label.caption, "7 x 2 = ");
-    EXPECT_EQ(record.Answer, 14);
+    EXPECT_EQ(record.expectedAnswer, 14);
 
     random.SetDraws({0.0, top});  // divisor first, then the quotient
     maker.MakeDivision();
     EXPECT_EQ(label.caption, "54 : 6 = ");
-    EXPECT_EQ(record.Answer, 9);
+    EXPECT_EQ(record.expectedAnswer, 9);
 }
 
 struct Drill {
     fake::Log log;
-    fake::Label label{"Label2", log};
+    fake::Label label{"problem", log};
     drill::DrillRecord record;
     fake::FixedRandom random;
     drill::ProblemMaker maker{record, label, random};
 
     char SignOfTaskAt(int seconds) {
-        record.ElapsedSeconds = static_cast<std::int16_t>(seconds);
-        maker.Task();
+        record.elapsedSeconds = static_cast<std::int16_t>(seconds);
+        maker.MakeNext();
         return label.caption.at(label.caption.find(' ') + 1);
     }
 };
@@ -185,15 +185,15 @@ struct Drill {
 TEST(Task, FourOperationsModeChangesOperationEachQuarter) {
     for (int minutes : {1, 2, 3, 4, 5}) {
         Drill d;
-        d.record.OperationKind = 5;
-        d.record.Level = 2;
-        d.record.DrillMinutes = static_cast<std::uint8_t>(minutes);
+        d.record.operationKind = 5;
+        d.record.level = 2;
+        d.record.drillMinutes = static_cast<std::uint8_t>(minutes);
         const int quarter = 15 * minutes;
         const char signs[] = {'+', '-', 'x', ':'};
         for (int q = 0; q < 4; ++q) {
             for (int s : {q * quarter, (q + 1) * quarter - 1}) {
                 EXPECT_EQ(d.SignOfTaskAt(s), signs[q]) << minutes << " min, second " << s;
-                EXPECT_EQ(d.record.QuarterOperation, q + 1);
+                EXPECT_EQ(d.record.quarterOperation, q + 1);
             }
         }
     }
@@ -201,9 +201,9 @@ TEST(Task, FourOperationsModeChangesOperationEachQuarter) {
 
 TEST(Task, FiveMinuteQuartersAreSeventyFiveSecondsLong) {
     Drill d;
-    d.record.OperationKind = 5;
-    d.record.Level = 1;
-    d.record.DrillMinutes = 5;
+    d.record.operationKind = 5;
+    d.record.level = 1;
+    d.record.drillMinutes = 5;
     EXPECT_EQ(d.SignOfTaskAt(74), '+');
     EXPECT_EQ(d.SignOfTaskAt(75), '-');
     EXPECT_EQ(d.SignOfTaskAt(149), '-');
@@ -215,13 +215,13 @@ TEST(Task, FiveMinuteQuartersAreSeventyFiveSecondsLong) {
 
 TEST(Task, FourOperationsModeMakesNothingPastTheLastQuarter) {
     Drill d;
-    d.record.OperationKind = 5;
-    d.record.Level = 1;
-    d.record.DrillMinutes = 1;
+    d.record.operationKind = 5;
+    d.record.level = 1;
+    d.record.drillMinutes = 1;
     d.label.caption = "old";
-    d.record.ElapsedSeconds = 60;
-    d.maker.Task();
-    EXPECT_EQ(d.record.QuarterOperation, 5);
+    d.record.elapsedSeconds = 60;
+    d.maker.MakeNext();
+    EXPECT_EQ(d.record.quarterOperation, 5);
     EXPECT_EQ(d.label.caption, "old");
     EXPECT_EQ(d.random.drawn, 0u);
 }
@@ -231,29 +231,29 @@ TEST(Task, RandomModeDrawsEachOperationFromItsQuarterOfTheDraw) {
         {0.0, '+'}, {0.2499, '+'}, {0.25, '-'}, {0.4999, '-'}, {0.5, 'x'}, {0.7499, 'x'}, {0.75, ':'}, {0.9999, ':'}};
     for (auto [r, sign] : draws) {
         Drill d;
-        d.record.OperationKind = 6;
-        d.record.Level = 1;
-        d.record.DrillMinutes = 1;
-        d.record.QuarterOperation = 3;
+        d.record.operationKind = 6;
+        d.record.level = 1;
+        d.record.drillMinutes = 1;
+        d.record.quarterOperation = 3;
         d.random.SetDraws({r, 0.5, 0.5});
         EXPECT_EQ(d.SignOfTaskAt(0), sign) << r;
-        EXPECT_EQ(d.record.QuarterOperation, 3) << "random mode leaves the quarter alone";
+        EXPECT_EQ(d.record.quarterOperation, 3) << "random mode leaves the quarter alone";
     }
 }
 
 TEST(Task, RandomModeDrawsAllFourOperationsOverManyProblems) {
     drill::DrillRecord record;
     fake::Log log;
-    fake::Label label{"Label2", log};
+    fake::Label label{"problem", log};
     drill::SeededRandom random;
     random.Seed(40000.25);
     drill::ProblemMaker maker{record, label, random};
-    record.OperationKind = 6;
-    record.Level = 3;
-    record.DrillMinutes = 2;
+    record.operationKind = 6;
+    record.level = 3;
+    record.drillMinutes = 2;
     std::map<char, int> seen;
     for (int i = 0; i < 2000; ++i) {
-        maker.Task();
+        maker.MakeNext();
         ++seen[label.caption.at(label.caption.find(' ') + 1)];
     }
     ASSERT_EQ(seen.size(), 4u);
@@ -264,9 +264,9 @@ TEST(Task, ModesOneToFourEachMakeTheirOwnOperation) {
     const char signs[] = {'+', '-', 'x', ':'};
     for (int kind = 1; kind <= 4; ++kind) {
         Drill d;
-        d.record.OperationKind = static_cast<std::uint8_t>(kind);
-        d.record.Level = 4;
-        d.record.DrillMinutes = 3;
+        d.record.operationKind = static_cast<std::uint8_t>(kind);
+        d.record.level = 4;
+        d.record.drillMinutes = 3;
         d.random.SetDraws({0.3, 0.6});
         EXPECT_EQ(d.SignOfTaskAt(100), signs[kind - 1]);
     }
@@ -275,10 +275,10 @@ TEST(Task, ModesOneToFourEachMakeTheirOwnOperation) {
 TEST(Task, NoModeMakesNoProblem) {
     for (int kind : {0, 7, 255}) {
         Drill d;
-        d.record.OperationKind = static_cast<std::uint8_t>(kind);
-        d.record.Level = 1;
-        d.record.DrillMinutes = 1;
-        d.maker.Task();
+        d.record.operationKind = static_cast<std::uint8_t>(kind);
+        d.record.level = 1;
+        d.record.drillMinutes = 1;
+        d.maker.MakeNext();
         EXPECT_TRUE(d.log.empty()) << kind;
         EXPECT_EQ(d.random.drawn, 0u);
     }

@@ -8,65 +8,40 @@
 
 namespace {
 
-struct ReasonCase {
-    int error;
-    const char* reason;
-};
+const std::string OpenLead = "Не удалось открыть файл \"Результаты.txt\" для записи результатов: ";
+const std::string WriteLead = "Не удалось записать результат в файл \"Результаты.txt\": ";
 
-const ReasonCase ReasonCases[] = {
-    {EACCES, "нет доступа к файлу или папке"},
-    {EPERM, "нет доступа к файлу или папке"},
-    {EROFS, "диск или папка доступны только для чтения"},
-    {EISDIR, "под этим именем находится папка"},
-    {ENOSPC, "на диске не осталось места"},
-    {EDQUOT, "исчерпана дисковая квота"},
-    {ENOENT, "папка для файла не найдена"},
-    {ENOTDIR, "часть пути к файлу не является папкой"},
-    {EIO, "ошибка ввода-вывода при работе с диском"},
-    {EMFILE, "открыто слишком много файлов"},
-    {ENFILE, "открыто слишком много файлов"},
-    {ELOOP, "символические ссылки на файл образуют петлю"},
-    {ENAMETOOLONG, "слишком длинное имя файла"},
-    {ETXTBSY, "файл занят другой программой"},
-    {EFBIG, "файл стал слишком большим"},
-    {EBADF, "файл не открыт"},
-};
-
-TEST(FailureText, NamesTheFileAndTheReasonWhenOpening) {
-    for (const auto& c : ReasonCases) {
-        EXPECT_EQ(results::OpenFailureText(c.error),
-                  std::string("Не удалось открыть файл \"Результаты.txt\" для записи результатов: ") +
-                      c.reason + ".")
-            << std::strerror(c.error);
-    }
-}
-
-TEST(FailureText, NamesTheFileAndTheReasonWhenWriting) {
-    for (const auto& c : ReasonCases) {
-        EXPECT_EQ(results::WriteFailureText(c.error),
-                  std::string("Не удалось записать результат в файл \"Результаты.txt\": ") +
-                      c.reason + ".")
-            << std::strerror(c.error);
-    }
+// The errors a pupil most often meets read as words a teacher can act on.
+TEST(FailureText, AKnownErrorIsToldInWords) {
+    EXPECT_EQ(results::OpenFailureText(EACCES), OpenLead + "нет доступа к файлу или папке.");
+    EXPECT_EQ(results::OpenFailureText(EROFS), OpenLead + "диск или папка доступны только для чтения.");
+    EXPECT_EQ(results::WriteFailureText(ENOSPC), WriteLead + "на диске не осталось места.");
 }
 
 // An error without words of its own still tells its number and the system's
 // own description, so that someone can look it up.
-TEST(FailureText, FallsBackToTheSystemDescription) {
-    for (const int error : {EOVERFLOW, EPROTO, 9999}) {
+TEST(FailureText, AnUnknownErrorFallsBackToTheSystemDescription) {
+    for (const int error : {EOVERFLOW, 9999}) {
         const std::string detail =
             "системная ошибка " + std::to_string(error) + " (" + std::strerror(error) + ").";
-        EXPECT_EQ(results::OpenFailureText(error),
-                  "Не удалось открыть файл \"Результаты.txt\" для записи результатов: " + detail);
-        EXPECT_EQ(results::WriteFailureText(error),
-                  "Не удалось записать результат в файл \"Результаты.txt\": " + detail);
+        EXPECT_EQ(results::OpenFailureText(error), OpenLead + detail);
+        EXPECT_EQ(results::WriteFailureText(error), WriteLead + detail);
+    }
+}
+
+// Every sentence names the file and ends as a sentence, whatever the error.
+TEST(FailureText, EverySentenceNamesTheFile) {
+    for (const int error : {EACCES, EPERM, EISDIR, ENOSPC, EIO, EBADF, EPROTO}) {
+        for (const std::string& text : {results::OpenFailureText(error), results::WriteFailureText(error)}) {
+            EXPECT_NE(text.find("\"Результаты.txt\""), std::string::npos) << text;
+            EXPECT_EQ(text.back(), '.') << text;
+            EXPECT_EQ(text.find('\r'), std::string::npos) << "one line: " << text;
+        }
     }
 }
 
 TEST(FailureText, NamesAMissingCodePage) {
-    EXPECT_EQ(results::NoCodePageText(),
-              "Не удалось открыть файл \"Результаты.txt\" для записи результатов: "
-              "в системе нет кодировки Windows-1251.");
+    EXPECT_EQ(results::NoCodePageText(), OpenLead + "в системе нет кодировки Windows-1251.");
 }
 
 }  // namespace

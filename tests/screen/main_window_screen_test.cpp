@@ -45,7 +45,7 @@ constexpr int AlignmentSlack = 4;
 constexpr int FrameWidth = 3;
 
 // The two captions sized for two lines.
-const std::map<std::string_view, int> CaptionLines{{"Label6", 2}, {"Label1", 2}};
+const std::map<std::string_view, int> CaptionLines{{"secondsCaption", 2}, {"hint", 2}};
 
 QString ScreenshotPath(const QString& name) { return QDir(QStringLiteral(SCREENSHOT_FOLDER)).filePath(name); }
 
@@ -257,7 +257,7 @@ TEST_F(MainWindowOnScreen, LettersEachCaptionInItsColourAndAlignment) {
     for (const auto* label : SeenElements()) {
         if (label->kind != window::ElementKind::Label || label->caption.empty()) continue;
         ++captions;
-        SCOPED_TRACE(std::string(label->name));
+        SCOPED_TRACE(std::string(label->role));
         const QColor ink = FromBgr(*label->textColour);
         const QRect place = PixelRect(*label->place);
 
@@ -289,7 +289,7 @@ TEST_F(MainWindowOnScreen, LettersEachCaptionInItsColourAndAlignment) {
         case window::Alignment::None:
             ADD_FAILURE() << "a caption without an alignment";
         }
-        const auto lines = CaptionLines.find(label->name);
+        const auto lines = CaptionLines.find(label->role);
         EXPECT_EQ(InkedLines(inkedRows), lines == CaptionLines.end() ? 1 : lines->second);
     }
     EXPECT_EQ(captions, 5);
@@ -299,7 +299,7 @@ TEST_F(MainWindowOnScreen, LeavesTheProblemLabelBlank) {
     const Owners owners;
     for (const auto* label : SeenElements()) {
         if (label->kind != window::ElementKind::Label || !label->caption.empty()) continue;
-        SCOPED_TRACE(std::string(label->name));
+        SCOPED_TRACE(std::string(label->role));
         const auto points = owners.PointsOf(*label);
         ASSERT_FALSE(points.empty());
         for (const QPoint point : points) ASSERT_TRUE(Same(At(point), ButtonFace())) << point.x() << "," << point.y();
@@ -312,7 +312,7 @@ TEST_F(MainWindowOnScreen, ShowsTheListsWithWhiteFields) {
     for (const auto* list : SeenElements()) {
         if (list->kind != window::ElementKind::ComboBox) continue;
         ++lists;
-        SCOPED_TRACE(std::string(list->name));
+        SCOPED_TRACE(std::string(list->role));
         // The edit field: the left half of the list, clear of its frame and
         // of the text cursor at its left edge.
         const QRect place = PixelRect(*list->place).adjusted(2 * FrameWidth, FrameWidth, 0, -FrameWidth);
@@ -332,7 +332,7 @@ TEST_F(MainWindowOnScreen, ShowsTheTextBoxesDisabledAndEmpty) {
     for (const auto* box : SeenElements()) {
         if (box->kind != window::ElementKind::TextBox) continue;
         ++boxes;
-        SCOPED_TRACE(std::string(box->name));
+        SCOPED_TRACE(std::string(box->role));
         const QRect place = PixelRect(*box->place);
         const QRect inside = place.adjusted(FrameWidth, FrameWidth, -FrameWidth, -FrameWidth);
         for (int y = inside.top(); y <= inside.bottom(); ++y)
@@ -350,7 +350,7 @@ TEST_F(MainWindowOnScreen, ShowsTheTextBoxesDisabledAndEmpty) {
 TEST_F(MainWindowOnScreen, ShowsTheStartPictureCentredAtItsOwnSize) {
     const QImage picture = QImage(QStringLiteral(TSIFROKRUT_START_PICTURE)).convertToFormat(QImage::Format_RGB32);
     ASSERT_FALSE(picture.isNull());
-    const QRect button = PixelRect(*Element("Command1").place);
+    const QRect button = PixelRect(*Element("startButton").place);
     const QRect face = button.adjusted(FrameWidth, FrameWidth, -FrameWidth, -FrameWidth);
 
     // The picture's ground, its commonest colour, is pale yellow-green.

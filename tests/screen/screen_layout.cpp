@@ -59,8 +59,8 @@ std::vector<QPoint> Owners::FreePoints() const {
     return points;
 }
 
-const window::ElementLayout& Element(std::string_view name) {
+const window::ElementLayout& Element(std::string_view role) {
     for (const auto& row : window::Layout)
-        if (row.name == name) return row;
-    throw std::invalid_argument("no element " + std::string(name) + " in the layout");
+        if (row.role == role) return row;
+    throw std::invalid_argument("no element " + std::string(role) + " in the layout");
 }

@@ -37,4 +37,4 @@ private:
     std::vector<const window::ElementLayout*> owner_;
 };
 
-const window::ElementLayout& Element(std::string_view name);
+const window::ElementLayout& Element(std::string_view role);

@@ -4,7 +4,8 @@
 #include <optional>
 
 #include "box_presser.h"
-#include "real_file_fixture.h"
+#include "scratch_directory.h"
+#include "window_fixture.h"
 #include "windows1251_text.h"
 
 namespace {
@@ -50,7 +51,7 @@ TEST_F(HeldEnterDrill, CountsEveryAnswerAndEveryTickOfAFiveMinuteDrill) {
     ASSERT_NO_FATAL_FAILURE(Open());
     Choose(5, 4, DrillMinutes - 1);
     PressStart();
-    window::TextBox& answerBox = Text("Text1");
+    window::TextBox& answerBox = Text("answerBox");
     const auto started = std::chrono::steady_clock::now();
 
     std::uint32_t presses = 0;
@@ -59,8 +60,8 @@ TEST_F(HeldEnterDrill, CountsEveryAnswerAndEveryTickOfAFiveMinuteDrill) {
     QString clockBehindSummary;
     for (int second = 1; second <= DrillSeconds; ++second) {
         for (int press = 0; press < PressesPerSecond; ++press) {
-            const std::optional<int> solution = Solve(Label("Label2").text());
-            ASSERT_TRUE(solution) << "no problem shown: [" << Label("Label2").text().toStdString() << "]";
+            const std::optional<int> solution = Solve(Label("problem").text());
+            ASSERT_TRUE(solution) << "no problem shown: [" << Label("problem").text().toStdString() << "]";
             if (press % 5 == 0) {
                 TypeInto(answerBox, QString::number(*solution));
                 ++right;
@@ -71,35 +72,35 @@ TEST_F(HeldEnterDrill, CountsEveryAnswerAndEveryTickOfAFiveMinuteDrill) {
             ++presses;
             ASSERT_TRUE(answerBox.text().isEmpty());
         }
-        ASSERT_EQ(Record().SolvedCount, presses) << "second " << second;
-        ASSERT_EQ(Record().CorrectCount, right) << "second " << second;
+        ASSERT_EQ(Record().solvedCount, presses) << "second " << second;
+        ASSERT_EQ(Record().correctCount, right) << "second " << second;
         ASSERT_EQ(QApplication::focusWidget(), &answerBox) << "second " << second;
-        ASSERT_EQ(window.Boxes().Shown().size(), 1u) << "the drill ended early, before tick " << second;
+        ASSERT_EQ(boxes.Shown().size(), 1u) << "the drill ended early, before tick " << second;
 
         if (second == DrillSeconds) {
             window.Boxes().AnswerNext(answer::Ok);  // "Время закончилось!"
             // Enter is still held when the summary comes up: it picks "Да".
             summary.emplace([&](QMessageBox& box) {
-                clockBehindSummary = Text("Text2").text();
+                clockBehindSummary = Text("secondsBox").text();
                 HeldEnter(box.focusWidget() != nullptr ? *box.focusWidget() : box);
             });
         }
         ASSERT_NO_FATAL_FAILURE(Tick());
         if (second < DrillSeconds) {
-            ASSERT_EQ(Text("Text2").text(), QString::number(second));
-            ASSERT_EQ(Record().ElapsedSeconds, second);
-            ASSERT_TRUE(Timer1().isActive()) << "second " << second;
+            ASSERT_EQ(Text("secondsBox").text(), QString::number(second));
+            ASSERT_EQ(Record().elapsedSeconds, second);
+            ASSERT_TRUE(Clock().isActive()) << "second " << second;
         }
     }
     const auto elapsed = std::chrono::steady_clock::now() - started;
 
     ASSERT_TRUE(summary->Seen().seen);
     EXPECT_EQ(clockBehindSummary, QString::number(DrillSeconds));
-    EXPECT_EQ(Record().ElapsedSeconds, DrillSeconds);
-    EXPECT_FALSE(Timer1().isActive());
+    EXPECT_EQ(Record().elapsedSeconds, DrillSeconds);
+    EXPECT_FALSE(Clock().isActive());
     const std::string counts = "Решено примеров: " + std::to_string(presses) + "\rРешено правильно: " +
                                std::to_string(right) + "\r\rЗакрыть программу?";
-    const auto& shown = window.Boxes().Shown();
+    const auto& shown = boxes.Shown();
     ASSERT_EQ(shown.size(), 3u);
     EXPECT_EQ(shown[1].text, "Время закончилось!");
     EXPECT_EQ(shown[2].text, counts);
@@ -109,7 +110,7 @@ TEST_F(HeldEnterDrill, CountsEveryAnswerAndEveryTickOfAFiveMinuteDrill) {
 
     // Enter still held once the drill is over counts no more.
     for (int press = 0; press < 100; ++press) HeldEnter(answerBox);
-    EXPECT_EQ(Record().SolvedCount, presses);
+    EXPECT_EQ(Record().solvedCount, presses);
 
     const std::optional<std::string> file =
         FromWindows1251(ReadBytes(ResultsPath()));

@@ -3,7 +3,8 @@
 
 #include "box_presser.h"
 #include "open_files.h"
-#include "real_file_fixture.h"
+#include "scratch_directory.h"
+#include "window_fixture.h"
 #include "results/windows1251.h"
 
 namespace fs = std::filesystem;
@@ -55,10 +56,10 @@ TEST_F(RealFileFaults, ClosingTheWindowMidDrillLeavesTheFileAsItWasAndClosed) {
     }
 
     EXPECT_TRUE(window.close());
-    EXPECT_FALSE(Timer1().isActive());
+    EXPECT_FALSE(Clock().isActive());
     EXPECT_EQ(OpenDescriptorsOn(ResultsPath()), 0) << "the file is closed";
     EXPECT_EQ(ReadBytes(ResultsPath()), EarlierLines);
-    EXPECT_EQ(window.Boxes().Shown().size(), 1u) << "nothing but the welcome box";
+    EXPECT_EQ(boxes.Shown().size(), 1u) << "nothing but the welcome box";
 }
 
 }  // namespace

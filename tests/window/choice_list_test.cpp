@@ -6,27 +6,27 @@ using ChoiceList = WindowFixture;
 
 TEST_F(ChoiceList, APickWithTheMouseRecordsTheChoiceAndSetsTheCaptions) {
     ASSERT_NO_FATAL_FAILURE(Open());
-    PickWithMouse(Combo("Combo1"), 5);
-    EXPECT_EQ(Record().OperationKind, 6);
-    EXPECT_EQ(Combo("Combo1").currentText(), QStringLiteral(" Случайные"));
+    PickWithMouse(Combo("operationList"), 5);
+    EXPECT_EQ(Record().operationKind, 6);
+    EXPECT_EQ(Combo("operationList").currentText(), QStringLiteral(" Случайные"));
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Случайные действия"));
-    EXPECT_EQ(Label("Label3").text(), QStringLiteral("Действие"));
+    EXPECT_EQ(Label("operationCaption").text(), QStringLiteral("Действие"));
 
-    PickWithMouse(Combo("Combo2"), 3);
-    PickWithMouse(Combo("Combo3"), 4);
-    EXPECT_EQ(Record().Level, 4);
-    EXPECT_EQ(Record().DrillMinutes, 5);
-    PickWithMouse(Combo("Combo2"), 1);
-    EXPECT_EQ(Record().Level, 2) << "a later pick replaces an earlier one";
+    PickWithMouse(Combo("levelList"), 3);
+    PickWithMouse(Combo("minutesList"), 4);
+    EXPECT_EQ(Record().level, 4);
+    EXPECT_EQ(Record().drillMinutes, 5);
+    PickWithMouse(Combo("levelList"), 1);
+    EXPECT_EQ(Record().level, 2) << "a later pick replaces an earlier one";
 }
 
 TEST_F(ChoiceList, TheArrowKeysPickToo) {
     ASSERT_NO_FATAL_FAILURE(Open());
-    ASSERT_TRUE(Combo("Combo1").hasFocus() || Combo("Combo1").lineEdit()->hasFocus());
+    ASSERT_TRUE(Combo("operationList").hasFocus() || Combo("operationList").lineEdit()->hasFocus());
     Key(Qt::Key_Down);
-    EXPECT_EQ(Record().OperationKind, 1);
+    EXPECT_EQ(Record().operationKind, 1);
     Key(Qt::Key_Down);
-    EXPECT_EQ(Record().OperationKind, 2);
+    EXPECT_EQ(Record().operationKind, 2);
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Вычитание"));
 }
 
@@ -40,12 +40,12 @@ TEST_F(ChoiceList, TypingIntoTheEditFieldPicksNothing) {
         std::string typed;
         Qt::Key ending;
     } cases[] = {
-        {"Combo1", " Сложение", Qt::Key_Return},
-        {"Combo1", " Вы", Qt::Key_Return},
-        {"Combo1", " Деление", Qt::Key_Tab},
-        {"Combo2", " 2", Qt::Key_Return},
-        {"Combo2", " 3", Qt::Key_Tab},
-        {"Combo3", " 4", Qt::Key_Return},
+        {"operationList", " Сложение", Qt::Key_Return},
+        {"operationList", " Вы", Qt::Key_Return},
+        {"operationList", " Деление", Qt::Key_Tab},
+        {"levelList", " 2", Qt::Key_Return},
+        {"levelList", " 3", Qt::Key_Tab},
+        {"minutesList", " 4", Qt::Key_Return},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.list) + " [" + c.typed + "]");
@@ -56,17 +56,17 @@ TEST_F(ChoiceList, TypingIntoTheEditFieldPicksNothing) {
         EXPECT_EQ(list.currentText(), QString::fromStdString(c.typed));
         Key(c.ending);
         EXPECT_EQ(list.ListIndex(), -1);
-        EXPECT_EQ(list.count(), c.list == std::string("Combo1") ? 6 : 5) << "typing adds no item";
+        EXPECT_EQ(list.count(), c.list == std::string("operationList") ? 6 : 5) << "typing adds no item";
     }
-    EXPECT_EQ(Record().OperationKind, 0);
-    EXPECT_EQ(Record().Level, 0);
-    EXPECT_EQ(Record().DrillMinutes, 0);
+    EXPECT_EQ(Record().operationKind, 0);
+    EXPECT_EQ(Record().level, 0);
+    EXPECT_EQ(Record().drillMinutes, 0);
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Цифрокрут!"));
 }
 
 TEST_F(ChoiceList, ListIndexIsThePickUntilTheFieldIsTypedOverOrEmptied) {
     ASSERT_NO_FATAL_FAILURE(Open());
-    window::ComboBox& list = Combo("Combo2");
+    window::ComboBox& list = Combo("levelList");
     PickWithMouse(list, 2);
     EXPECT_EQ(list.ListIndex(), 2);
     QTest::keyClick(list.lineEdit(), Qt::Key_Backspace);
@@ -78,7 +78,7 @@ TEST_F(ChoiceList, ListIndexIsThePickUntilTheFieldIsTypedOverOrEmptied) {
     EXPECT_TRUE(list.currentText().isEmpty());
     PickWithMouse(list, 4);
     EXPECT_EQ(list.ListIndex(), 4) << "the same item can be picked again after emptying";
-    EXPECT_EQ(Record().Level, 5);
+    EXPECT_EQ(Record().level, 5);
 }
 
 }  // namespace

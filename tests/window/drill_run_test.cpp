@@ -15,7 +15,7 @@ const QColor Grey(192, 192, 192);
 
 class DrillRun : public WindowFixture {
 protected:
-    std::string RightAnswer() const { return std::to_string(Record().Answer); }
+    std::string RightAnswer() const { return std::to_string(Record().expectedAnswer); }
 
     QImage Grab() { return window.grab().toImage().convertToFormat(QImage::Format_RGB32); }
 
@@ -32,9 +32,9 @@ protected:
 
     void ExpectBackgroundBehindLabelsOnly(QColor colour) {
         const QImage shot = Grab();
-        for (const char* label : {"Label1", "Label2", "Label3", "Label4", "Label5", "Label6"})
+        for (const char* label : {"hint", "problem", "operationCaption", "levelCaption", "minutesCaption", "secondsCaption"})
             EXPECT_GT(ShareOf(shot, label, colour), 0.6) << label << " lets the window's colour through";
-        for (const char* own : {"Text1", "Text2", "Combo1", "Combo2", "Combo3"})
+        for (const char* own : {"answerBox", "secondsBox", "operationList", "levelList", "minutesList"})
             EXPECT_LT(ShareOf(shot, own, colour), 0.05) << own << " keeps its own colour";
     }
 };
@@ -43,29 +43,29 @@ TEST_F(DrillRun, StartLocksTheChoicesAndShowsTheFirstProblem) {
     ASSERT_NO_FATAL_FAILURE(Open());
     Choose(0, 0, 0);
     PressStart();
-    for (const char* list : {"Combo1", "Combo2", "Combo3"}) EXPECT_FALSE(Combo(list).isEnabled()) << list;
+    for (const char* list : {"operationList", "levelList", "minutesList"}) EXPECT_FALSE(Combo(list).isEnabled()) << list;
     const QColor grey = window::ToQColor(drill::colours::GrayText);
-    for (const char* label : {"Label3", "Label4", "Label5"})
+    for (const char* label : {"operationCaption", "levelCaption", "minutesCaption"})
         EXPECT_EQ(Label(label).palette().color(QPalette::WindowText), grey) << label;
-    EXPECT_FALSE(Command1().isVisible());
-    EXPECT_TRUE(Text("Text1").isEnabled());
-    EXPECT_TRUE(Text("Text1").hasFocus());
-    EXPECT_TRUE(Timer1().isActive());
-    EXPECT_EQ(Label("Label2").text().toStdString(),
-              std::to_string(Record().FirstNumber) + " + " + std::to_string(Record().SecondNumber) + " = ");
+    EXPECT_FALSE(StartButton().isVisible());
+    EXPECT_TRUE(Text("answerBox").isEnabled());
+    EXPECT_TRUE(Text("answerBox").hasFocus());
+    EXPECT_TRUE(Clock().isActive());
+    EXPECT_EQ(Label("problem").text().toStdString(),
+              std::to_string(Record().firstNumber) + " + " + std::to_string(Record().secondNumber) + " = ");
     ASSERT_NE(Player().Player(), nullptr);
 }
 
 TEST_F(DrillRun, MissingChoicesAreNamedAndTheDrillDoesNotBegin) {
     ASSERT_NO_FATAL_FAILURE(Open());
-    PickWithMouse(Combo("Combo2"), 1);
+    PickWithMouse(Combo("levelList"), 1);
     window.Boxes().AnswerNext(answer::Ok);
     PressStart();
-    ASSERT_EQ(window.Boxes().Shown().size(), 2u);
-    EXPECT_EQ(window.Boxes().Shown()[1].title, "Внимание!");
-    EXPECT_EQ(window.Boxes().Shown()[1].text, "Введите действие, время.");
-    EXPECT_TRUE(Command1().isVisible());
-    EXPECT_FALSE(Timer1().isActive());
+    ASSERT_EQ(boxes.Shown().size(), 2u);
+    EXPECT_EQ(boxes.Shown()[1].title, "Внимание!");
+    EXPECT_EQ(boxes.Shown()[1].text, "Введите действие, время.");
+    EXPECT_TRUE(StartButton().isVisible());
+    EXPECT_FALSE(Clock().isActive());
 }
 
 TEST_F(DrillRun, ARightAnswerPaintsPinkBehindTheLabelsAndAWrongOneGrey) {
@@ -74,15 +74,15 @@ TEST_F(DrillRun, ARightAnswerPaintsPinkBehindTheLabelsAndAWrongOneGrey) {
     PressStart();
 
     Answer(RightAnswer());
-    EXPECT_EQ(Record().CorrectCount, 1u);
+    EXPECT_EQ(Record().correctCount, 1u);
     EXPECT_EQ(window.BackColour(), Pink);
-    EXPECT_TRUE(Text("Text1").text().isEmpty());
-    EXPECT_TRUE(Text("Text1").hasFocus());
+    EXPECT_TRUE(Text("answerBox").text().isEmpty());
+    EXPECT_TRUE(Text("answerBox").hasFocus());
     ExpectBackgroundBehindLabelsOnly(Pink);
 
     Answer("x");
-    EXPECT_EQ(Record().SolvedCount, 2u);
-    EXPECT_EQ(Record().CorrectCount, 1u);
+    EXPECT_EQ(Record().solvedCount, 2u);
+    EXPECT_EQ(Record().correctCount, 1u);
     EXPECT_EQ(window.BackColour(), Grey);
     ExpectBackgroundBehindLabelsOnly(Grey);
 }
@@ -95,7 +95,7 @@ TEST_F(DrillRun, EveryRepeatOfAHeldEnterCountsAsAnAnswer) {
         QKeyEvent held(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), i > 0);
         QApplication::sendEvent(QApplication::focusWidget(), &held);
     }
-    EXPECT_EQ(Record().SolvedCount, 5u);
+    EXPECT_EQ(Record().solvedCount, 5u);
 }
 
 TEST_F(DrillRun, OnlyEnterChecksAndOtherKeysTypeAsUsual) {
@@ -103,10 +103,10 @@ TEST_F(DrillRun, OnlyEnterChecksAndOtherKeysTypeAsUsual) {
     Choose(0, 0, 0);
     PressStart();
     Type("12a");
-    EXPECT_EQ(Text("Text1").text(), QStringLiteral("12a"));
-    EXPECT_EQ(Record().SolvedCount, 0u);
+    EXPECT_EQ(Text("answerBox").text(), QStringLiteral("12a"));
+    EXPECT_EQ(Record().solvedCount, 0u);
     Key(Qt::Key_Enter);  // the one on the number pad
-    EXPECT_EQ(Record().SolvedCount, 1u);
+    EXPECT_EQ(Record().solvedCount, 1u);
 }
 
 // A whole one-minute drill: answers, sixty ticks, the two boxes at the end
@@ -124,9 +124,9 @@ TEST_F(DrillRun, AOneMinuteDrillEndsOnTheSixtiethTickAndNoSetsUpTheNext) {
         }
         if (second % 15 == 0) Answer("0");
         ASSERT_NO_FATAL_FAILURE(Tick());
-        ASSERT_EQ(Text("Text2").text(), QString::number(second));
+        ASSERT_EQ(Text("secondsBox").text(), QString::number(second));
     }
-    EXPECT_EQ(window.Boxes().Shown().size(), 1u) << "nothing but the welcome box yet";
+    EXPECT_EQ(boxes.Shown().size(), 1u) << "nothing but the welcome box yet";
 
     window.Boxes().AnswerNext(answer::Ok);  // "Время закончилось!"
     BoxPresser summary(BoxPresser::Press(QMessageBox::No), &window);
@@ -138,7 +138,7 @@ TEST_F(DrillRun, AOneMinuteDrillEndsOnTheSixtiethTickAndNoSetsUpTheNext) {
                                                      "\nРешено правильно: " + std::to_string(right) +
                                                      "\n\nЗакрыть программу?");
     EXPECT_EQ(summary.Seen().defaultButtonText, QStringLiteral("Да"));
-    const auto& shown = window.Boxes().Shown();
+    const auto& shown = boxes.Shown();
     ASSERT_EQ(shown.size(), 3u);
     EXPECT_EQ(shown[1].title, " Внимание!");
     EXPECT_EQ(shown[1].text, "Время закончилось!");
@@ -150,20 +150,20 @@ TEST_F(DrillRun, AOneMinuteDrillEndsOnTheSixtiethTickAndNoSetsUpTheNext) {
     EXPECT_EQ(results.lines[0].correct, static_cast<std::uint32_t>(right));
 
     // Back in the choosing phase.
-    EXPECT_FALSE(Timer1().isActive());
+    EXPECT_FALSE(Clock().isActive());
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Цифрокрут!"));
     EXPECT_EQ(window.BackColour(), window::ToQColor(drill::colours::ButtonFace));
-    EXPECT_TRUE(Text("Text2").text().isEmpty());
-    EXPECT_TRUE(Label("Label2").text().isEmpty());
-    EXPECT_FALSE(Text("Text1").isEnabled());
-    EXPECT_TRUE(Command1().isVisible());
-    EXPECT_EQ(Label("Label3").text(), QStringLiteral("Выберите действие"));
-    for (const char* list : {"Combo1", "Combo2", "Combo3"}) {
+    EXPECT_TRUE(Text("secondsBox").text().isEmpty());
+    EXPECT_TRUE(Label("problem").text().isEmpty());
+    EXPECT_FALSE(Text("answerBox").isEnabled());
+    EXPECT_TRUE(StartButton().isVisible());
+    EXPECT_EQ(Label("operationCaption").text(), QStringLiteral("Выберите действие"));
+    for (const char* list : {"operationList", "levelList", "minutesList"}) {
         EXPECT_TRUE(Combo(list).isEnabled()) << list;
         EXPECT_TRUE(Combo(list).currentText().isEmpty()) << list;
     }
-    for (const char* label : {"Label3", "Label4", "Label5"})
+    for (const char* label : {"operationCaption", "levelCaption", "minutesCaption"})
         EXPECT_EQ(Label(label).palette().color(QPalette::WindowText), window::ToQColor(drill::colours::ButtonText));
     EXPECT_EQ(Player().Player()->source(), QUrl()) << "the music is closed";
 

@@ -7,6 +7,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "window/element_font.h"
 #include "window/layout.h"
@@ -17,7 +18,7 @@ namespace {
 // The window's elements as they must appear: place in twips, text colour as
 // 0x00BBGGRR, horizontal alignment, font, caption and tab index.
 struct Expected {
-    const char* name;
+    const char* role;
     int left, top, width, height;
     std::optional<std::uint32_t> colour;
     Qt::Alignment alignment;
@@ -28,18 +29,18 @@ struct Expected {
 };
 
 const Expected Widgets[] = {
-    {"Text2", 2820, 1935, 1098, 552, 0x00000000, Qt::AlignHCenter, 18, true, false, ""},
-    {"Command1", 4020, 1760, 2664, 840, std::nullopt, {}, 18, false, false, ""},
-    {"Combo3", 5904, 900, 828, 528, 0x00C00000, Qt::AlignLeft, 18, false, false, ""},
-    {"Combo2", 2430, 900, 828, 528, 0x00C00000, Qt::AlignLeft, 18, false, false, ""},
-    {"Combo1", 4050, 180, 2650, 528, 0x00C00000, Qt::AlignLeft, 18, false, false, ""},
-    {"Text1", 5520, 2970, 1098, 672, 0x000000C0, Qt::AlignHCenter, 24, true, false, ""},
-    {"Label6", 420, 1788, 2184, 864, 0x00800080, Qt::AlignHCenter, 15.6, true, true, "Прошло времени, с"},
-    {"Label5", 3504, 960, 2358, 450, 0x00C00000, Qt::AlignHCenter, 18, false, false, "Время, мин."},
-    {"Label4", 90, 900, 2178, 450, 0x00C00000, Qt::AlignHCenter, 18, false, false, "Уровень"},
-    {"Label3", 120, 180, 3720, 456, 0x00C00000, Qt::AlignRight, 18, false, false, "Выберите действие"},
-    {"Label2", 3600, 3010, 1824, 450, 0x000000C0, Qt::AlignRight, 24, false, false, ""},
-    {"Label1", 180, 2880, 3258, 918, 0x00C00000, Qt::AlignHCenter, 18, false, true,
+    {"secondsBox", 2820, 1935, 1098, 552, 0x00000000, Qt::AlignHCenter, 18, true, false, ""},
+    {"startButton", 4020, 1760, 2664, 840, std::nullopt, {}, 18, false, false, ""},
+    {"minutesList", 5904, 900, 828, 528, 0x00C00000, Qt::AlignLeft, 18, false, false, ""},
+    {"levelList", 2430, 900, 828, 528, 0x00C00000, Qt::AlignLeft, 18, false, false, ""},
+    {"operationList", 4050, 180, 2650, 528, 0x00C00000, Qt::AlignLeft, 18, false, false, ""},
+    {"answerBox", 5520, 2970, 1098, 672, 0x000000C0, Qt::AlignHCenter, 24, true, false, ""},
+    {"secondsCaption", 420, 1788, 2184, 864, 0x00800080, Qt::AlignHCenter, 15.6, true, true, "Прошло времени, с"},
+    {"minutesCaption", 3504, 960, 2358, 450, 0x00C00000, Qt::AlignHCenter, 18, false, false, "Время, мин."},
+    {"levelCaption", 90, 900, 2178, 450, 0x00C00000, Qt::AlignHCenter, 18, false, false, "Уровень"},
+    {"operationCaption", 120, 180, 3720, 456, 0x00C00000, Qt::AlignRight, 18, false, false, "Выберите действие"},
+    {"problem", 3600, 3010, 1824, 450, 0x000000C0, Qt::AlignRight, 24, false, false, ""},
+    {"hint", 180, 2880, 3258, 918, 0x00C00000, Qt::AlignHCenter, 18, false, true,
      "Введите ответ и нажмите \"Enter\""},
 };
 
@@ -59,17 +60,29 @@ QColor FromBgr(std::uint32_t bgr) {
 using Layout = WindowFixture;
 
 TEST_F(Layout, TheTableHoldsTheFourteenElementsInTheirCreationOrder) {
-    const std::vector<std::string> names{"Text2",  "Command1", "Combo3", "Combo2", "Combo1",
-                                         "Text1",  "Timer1",   "WindowsMediaPlayer1",
-                                         "Label6", "Label5",   "Label4", "Label3", "Label2", "Label1"};
-    ASSERT_EQ(window::Layout.size(), names.size());
-    for (std::size_t i = 0; i < names.size(); ++i) EXPECT_EQ(window::Layout[i].name, names[i]);
+    // Each element's role in the drill and its identifier, the Qt object name.
+    const std::vector<std::pair<std::string, std::string>> elements{
+        {"secondsBox", "Text2"},      {"startButton", "Command1"},   {"minutesList", "Combo3"},
+        {"levelList", "Combo2"},      {"operationList", "Combo1"},   {"answerBox", "Text1"},
+        {"clock", "Timer1"},          {"music", "WindowsMediaPlayer1"}, {"secondsCaption", "Label6"},
+        {"minutesCaption", "Label5"}, {"levelCaption", "Label4"},   {"operationCaption", "Label3"},
+        {"problem", "Label2"},        {"hint", "Label1"}};
+    ASSERT_EQ(window::Layout.size(), elements.size());
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+        const auto& [role, identifier] = elements[i];
+        EXPECT_EQ(window::Layout[i].role, role);
+        EXPECT_EQ(window::Layout[i].objectName, identifier);
+        EXPECT_EQ(window.Element(role).objectName().toStdString(), identifier);
+        EXPECT_EQ(&window.ElementNamed(identifier), &window.Element(role));
+    }
+    EXPECT_EQ(window.objectName(), QStringLiteral("Form1"));
+    EXPECT_EQ(&window.Element("window"), &window);
 }
 
 TEST_F(Layout, EveryWidgetSitsWhereTheTwipsSay) {
     for (const Expected& e : Widgets) {
-        SCOPED_TRACE(e.name);
-        auto& widget = dynamic_cast<QWidget&>(window.Element(e.name));
+        SCOPED_TRACE(e.role);
+        auto& widget = dynamic_cast<QWidget&>(window.Element(e.role));
         EXPECT_EQ(widget.geometry(), PixelRect(e));
         EXPECT_EQ(widget.parentWidget(), &window);
     }
@@ -79,8 +92,8 @@ TEST_F(Layout, TheClientAreaIs6900By3936TwipsAndKeepsElementsInPlaceOnResize) {
     EXPECT_EQ(window.size(), QSize(460, 262));
     window.resize(700, 500);
     for (const Expected& e : Widgets) {
-        SCOPED_TRACE(e.name);
-        EXPECT_EQ(dynamic_cast<QWidget&>(window.Element(e.name)).geometry(), PixelRect(e));
+        SCOPED_TRACE(e.role);
+        EXPECT_EQ(dynamic_cast<QWidget&>(window.Element(e.role)).geometry(), PixelRect(e));
     }
 }
 
@@ -91,8 +104,8 @@ TEST_F(Layout, FontsAreTheGivenSizesInAFaceWithCyrillicLetters) {
         EXPECT_EQ(family, QStringLiteral("MS Sans Serif"));
     }
     for (const Expected& e : Widgets) {
-        SCOPED_TRACE(e.name);
-        const QFont font = dynamic_cast<QWidget&>(window.Element(e.name)).font();
+        SCOPED_TRACE(e.role);
+        const QFont font = dynamic_cast<QWidget&>(window.Element(e.role)).font();
         EXPECT_EQ(font.family(), family);
         EXPECT_DOUBLE_EQ(font.pointSizeF(), e.points);
         EXPECT_EQ(font.bold(), e.bold);
@@ -103,8 +116,8 @@ TEST_F(Layout, FontsAreTheGivenSizesInAFaceWithCyrillicLetters) {
 
 TEST_F(Layout, TextColoursAlignmentAndCaptions) {
     for (const Expected& e : Widgets) {
-        SCOPED_TRACE(e.name);
-        QObject& element = window.Element(e.name);
+        SCOPED_TRACE(e.role);
+        QObject& element = window.Element(e.role);
         if (auto* label = qobject_cast<window::Label*>(&element)) {
             EXPECT_EQ(label->palette().color(QPalette::WindowText), FromBgr(*e.colour));
             EXPECT_EQ(label->alignment() & Qt::AlignHorizontal_Mask, e.alignment);
@@ -128,7 +141,7 @@ TEST_F(Layout, ListsHoldTheirItemsLetterForLetter) {
     const QStringList operations{" Сложение", " Вычитание", " Умножение", " Деление", " 4 действия", " Случайные"};
     const QStringList numbers{" 1", " 2", " 3", " 4", " 5"};
     const std::pair<const char*, QStringList> lists[] = {
-        {"Combo1", operations}, {"Combo2", numbers}, {"Combo3", numbers}};
+        {"operationList", operations}, {"levelList", numbers}, {"minutesList", numbers}};
     for (const auto& [name, items] : lists) {
         SCOPED_TRACE(name);
         window::ComboBox& list = Combo(name);
@@ -154,17 +167,17 @@ TEST_F(Layout, TheWindowHasACloseButtonButNoMinimizeOrMaximize) {
 }
 
 TEST_F(Layout, TheTimerAndThePlayerAreThereUnseen) {
-    EXPECT_EQ(Timer1().interval(), 1000);
-    EXPECT_FALSE(Timer1().isActive());
+    EXPECT_EQ(Clock().interval(), 1000);
+    EXPECT_FALSE(Clock().isActive());
     EXPECT_EQ(Player().Player(), nullptr) << "no multimedia before the first drill";
-    EXPECT_EQ(qobject_cast<QWidget*>(&window.Element("Timer1")), nullptr);
-    EXPECT_EQ(qobject_cast<QWidget*>(&window.Element("WindowsMediaPlayer1")), nullptr);
+    EXPECT_EQ(qobject_cast<QWidget*>(&window.Element("clock")), nullptr);
+    EXPECT_EQ(qobject_cast<QWidget*>(&window.Element("music")), nullptr);
 }
 
 // The picture is drawn pixel for pixel: centred, unscaled, and cut off at
 // the button's face.
 TEST_F(Layout, TheStartButtonShowsItsPictureCentredAtItsOwnSizeAndClipped) {
-    window::PictureButton& button = Command1();
+    window::PictureButton& button = StartButton();
     EXPECT_TRUE(button.text().isEmpty());
     const QImage picture = button.Picture().toImage().convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(picture.size(), QSize(245, 66));

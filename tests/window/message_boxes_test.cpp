@@ -3,6 +3,7 @@
 #include <QTest>
 #include <QWidget>
 
+#include "box_log.h"
 #include "box_presser.h"
 #include "window/message_boxes.h"
 
@@ -13,10 +14,11 @@ namespace answer = drill::box_answer;
 
 TEST(MessageBoxSeam, QueuedAnswersGoToTheNextBoxesInOrderAndEveryBoxIsNoted) {
     QWidget owner;
-    window::MessageBoxes boxes(owner);
-    boxes.AnswerNext(answer::Ok);
-    boxes.AnswerNext(answer::No);
-    boxes.AnswerNext(answer::Yes);
+    window::MessageBoxes queue(owner);
+    queue.AnswerNext(answer::Ok);
+    queue.AnswerNext(answer::No);
+    queue.AnswerNext(answer::Yes);
+    BoxLog boxes(queue);
     EXPECT_EQ(boxes.Show("один", BoxStyle::OkOnly, "первый"), answer::Ok);
     EXPECT_EQ(boxes.Show("два\rстроки", BoxStyle::YesNo, " второй"), answer::No);
     EXPECT_EQ(boxes.Show("три", BoxStyle::YesNo, "третий"), answer::Yes);
@@ -50,7 +52,8 @@ TEST(RealMessageBox, ShowsTitleTextAndRussianButtonsAndReturnsTheButtonsCode) {
     for (const RealBoxCase& c : cases) {
         SCOPED_TRACE(c.name);
         QWidget owner;
-        window::MessageBoxes boxes(owner);
+        window::MessageBoxes realBoxes(owner);
+        BoxLog boxes(realBoxes);
         BoxPresser presser(c.press);
         EXPECT_EQ(boxes.Show("Решено примеров: 3\rРешено правильно: 2\r\rЗакрыть программу?", c.style,
                              " Ваши успехи"),

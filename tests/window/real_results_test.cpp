@@ -31,15 +31,15 @@ TEST_F(RealResults, TwoDrillsAppendTwoLinesToTheFileInTheWorkingFolder) {
         ASSERT_TRUE(window.Open());
 
         const auto runDrill = [&](int operation, int answers, int closeChoice) {
-            PickWithMouse(window.Element<window::ComboBox>("Combo1"), operation);
-            PickWithMouse(window.Element<window::ComboBox>("Combo2"), 0);
-            PickWithMouse(window.Element<window::ComboBox>("Combo3"), 0);
-            window.Element<window::PictureButton>("Command1").click();
+            PickWithMouse(window.Element<window::ComboBox>("operationList"), operation);
+            PickWithMouse(window.Element<window::ComboBox>("levelList"), 0);
+            PickWithMouse(window.Element<window::ComboBox>("minutesList"), 0);
+            window.Element<window::PictureButton>("startButton").click();
             for (int i = 0; i < answers; ++i) {
                 QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
-                QApplication::sendEvent(&window.Element<window::TextBox>("Text1"), &enter);
+                QApplication::sendEvent(&window.Element<window::TextBox>("answerBox"), &enter);
             }
-            auto& timer = window.Element<window::Timer>("Timer1");
+            auto& timer = window.Element<window::Timer>("clock");
             window.Boxes().AnswerNext(answer::Ok);
             window.Boxes().AnswerNext(closeChoice);
             for (int second = 0; second < 60; ++second) {

@@ -29,9 +29,9 @@ TEST_F(Termination, AResultsFileThatCannotBeOpenedEndsTheProgramBeforeTheWindowA
     EXPECT_EQ(window.TerminationStatus(), 1);
     EXPECT_EQ(counter.shows, 0);
     EXPECT_FALSE(window.isVisible());
-    ASSERT_EQ(window.Boxes().Shown().size(), 2u);
-    EXPECT_EQ(window.Boxes().Shown()[1].title, "Ошибка");
-    EXPECT_EQ(window.Boxes().Shown()[1].text, *results.openFailure + "\r\rПрограмма будет закрыта.");
+    ASSERT_EQ(boxes.Shown().size(), 2u);
+    EXPECT_EQ(boxes.Shown()[1].title, "Ошибка");
+    EXPECT_EQ(boxes.Shown()[1].text, *results.openFailure + "\r\rПрограмма будет закрыта.");
 }
 
 // A line that cannot be written ends the running program with status 1;
@@ -49,9 +49,9 @@ TEST_F(Termination, ALineThatCannotBeWrittenEndsTheEventLoopWithAFailureStatus) 
     EXPECT_EQ(QApplication::exec(), 1);
     EXPECT_EQ(window.TerminationStatus(), 1);
     EXPECT_FALSE(window.isVisible());
-    EXPECT_FALSE(Timer1().isActive());
+    EXPECT_FALSE(Clock().isActive());
     EXPECT_EQ(results.closes, 1);
-    EXPECT_EQ(window.Boxes().Shown().back().title, "Ошибка");
+    EXPECT_EQ(boxes.Shown().back().title, "Ошибка");
 }
 
 TEST_F(Termination, YesInTheSummaryEndsTheRunningProgramNormally) {

@@ -2,55 +2,76 @@
 
 #include <gtest/gtest.h>
 
-#include <QAbstractItemView>
 #include <QApplication>
-#include <QKeyEvent>
+#include <QDir>
+#include <QKeySequence>
+#include <QMessageBox>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QTimerEvent>
+#include <deque>
+#include <filesystem>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "drill/drill_form.h"
-#include "drill/elements.h"
 #include "drill/random_source.h"
+#include "box_log.h"
 #include "fake_results.h"
+#include "results/results_file.h"
 #include "user_actions.h"
 #include "window/combo_box.h"
-#include "window/event_bindings.h"
 #include "window/label.h"
 #include "window/main_window.h"
-#include "window/program.h"
 #include "window/music_player.h"
 #include "window/picture_button.h"
+#include "window/program.h"
 #include "window/qt_colour.h"
 #include "window/text_box.h"
 #include "window/timer.h"
 
 // The real window with its events bound to the real handlers, as the program
-// builds it, writing to the results log `Results`.
+// builds it, writing to the results log `Results`, in a working folder of its
+// own. Elements are reached by their roles ("answerBox", "clock" ...).
 template <typename Results>
 class BasicWindowFixture : public testing::Test {
 protected:
+    BasicWindowFixture() {
+        QDir::setCurrent(folder.path());
+        boxes.ShowWith(window.Boxes());
+    }
+    ~BasicWindowFixture() override {
+        window.close();
+        QDir::setCurrent(previousFolder);
+    }
+
+    QString previousFolder = QDir::currentPath();
+    QTemporaryDir folder;
     Results results;
     drill::SeededRandom random;
-    window::Program program{results, random};
+    BoxLog boxes;  // every box the drill showed
+    window::Program program{results, random, boxes};
     window::MainWindow& window = program.window;
     drill::DrillForm& form = program.form;
 
     // Load with the welcome box answered, then the window on the screen and
     // active, so that keys reach the element with the focus.
     void Open() {
+        ASSERT_TRUE(folder.isValid());
         window.Boxes().AnswerNext(drill::box_answer::Ok);
         ASSERT_TRUE(window.Open());
         window.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     }
 
-    window::Label& Label(const char* name) { return window.Element<window::Label>(name); }
-    window::TextBox& Text(const char* name) { return window.Element<window::TextBox>(name); }
-    window::ComboBox& Combo(const char* name) { return window.Element<window::ComboBox>(name); }
-    window::PictureButton& Command1() { return window.Element<window::PictureButton>("Command1"); }
-    window::Timer& Timer1() { return window.Element<window::Timer>("Timer1"); }
-    window::MusicPlayer& Player() { return window.Element<window::MusicPlayer>("WindowsMediaPlayer1"); }
+    window::Label& Label(const char* role) { return window.Element<window::Label>(role); }
+    window::TextBox& Text(const char* role) { return window.Element<window::TextBox>(role); }
+    window::ComboBox& Combo(const char* role) { return window.Element<window::ComboBox>(role); }
+    window::PictureButton& StartButton() { return window.Element<window::PictureButton>("startButton"); }
+    window::Timer& Clock() { return window.Element<window::Timer>("clock"); }
+    window::MusicPlayer& Player() { return window.Element<window::MusicPlayer>("music"); }
     const drill::DrillRecord& Record() const { return form.Record(); }
 
     // Keys go to the window and from there to whatever holds the focus.
@@ -63,24 +84,79 @@ protected:
         Key(Qt::Key_Return);
     }
 
-    void Choose(int operation, int level, int minutes) {
-        PickWithMouse(Combo("Combo1"), operation);
-        PickWithMouse(Combo("Combo2"), level);
-        PickWithMouse(Combo("Combo3"), minutes);
+    // Keys straight to whatever has the keyboard: the window's focused
+    // element, or a list's drop-down while it is open.
+    static void Press(const QKeyCombination& key) {
+        QWidget* target = QApplication::activePopupWidget();
+        if (target != nullptr && target->focusWidget() != nullptr) target = target->focusWidget();
+        if (target == nullptr) target = QApplication::focusWidget();
+        ASSERT_NE(target, nullptr) << "nothing has the keyboard";
+        QTest::keyClick(target, key.key(), key.keyboardModifiers());
     }
-    void PressStart() {
-        QTest::mouseClick(&Command1(), Qt::LeftButton, {}, Command1().rect().center());
+    static void Press(std::initializer_list<QKeyCombination> keys) {
+        for (const QKeyCombination& key : keys) ASSERT_NO_FATAL_FAILURE(Press(key));
     }
-
-    // One tick of the drill clock, delivered as the running timer's own event.
-    void Tick(int times = 1) {
-        for (int i = 0; i < times; ++i) {
-            ASSERT_TRUE(Timer1().isActive()) << "tick " << i + 1;
-            QTimerEvent tick(Timer1().timerId());
-            QCoreApplication::sendEvent(&Timer1(), &tick);
+    static void TypeIntoFocus(const QString& text) {
+        for (const QChar character : text) {
+            QWidget* target = QApplication::focusWidget();
+            ASSERT_NE(target, nullptr);
+            QTest::keyClick(target, character.toLatin1());
         }
     }
+
+    // The element that holds the focus, a list counting as focused when its
+    // edit field is.
+    static QWidget* Focused() {
+        QWidget* focused = QApplication::focusWidget();
+        if (focused != nullptr && qobject_cast<window::ComboBox*>(focused->parentWidget()) != nullptr)
+            return focused->parentWidget();
+        return focused;
+    }
+
+    void Choose(int operation, int level, int minutes) {
+        PickWithMouse(Combo("operationList"), operation);
+        PickWithMouse(Combo("levelList"), level);
+        PickWithMouse(Combo("minutesList"), minutes);
+    }
+    void PressStart() {
+        QTest::mouseClick(&StartButton(), Qt::LeftButton, {}, StartButton().rect().center());
+    }
+
+    // Answers the next message boxes on the screen with keys, one list of
+    // keys per box, as they come up.
+    void AnswerBoxes(std::initializer_list<std::vector<QKeyCombination>> answers) {
+        boxAnswers.insert(boxAnswers.end(), answers);
+        boxWatch.setInterval(10);
+        boxWatch.callOnTimeout([this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr || !box->isActiveWindow() || boxAnswers.empty()) return;
+            const std::vector<QKeyCombination> keys = boxAnswers.front();
+            boxAnswers.pop_front();
+            for (const QKeyCombination& key : keys) Press(key);
+        });
+        boxWatch.start();
+    }
+
+    // Seconds of the drill clock, delivered as the running timer's own events.
+    void Tick(int seconds = 1) {
+        for (int i = 0; i < seconds; ++i) {
+            ASSERT_TRUE(Clock().isActive()) << "second " << i + 1;
+            QTimerEvent tick(Clock().timerId());
+            QCoreApplication::sendEvent(&Clock(), &tick);
+        }
+    }
+
+    std::filesystem::path ResultsPath() const {
+        return std::filesystem::path(folder.path().toStdString()) / std::string(results::ResultsFileName);
+    }
+
+private:
+    std::deque<std::vector<QKeyCombination>> boxAnswers;
+    QTimer boxWatch;
 };
 
 // Only the results file is a fake.
 using WindowFixture = BasicWindowFixture<FakeResults>;
+
+// The real window writing to the real results file.
+using RealFileWindow = BasicWindowFixture<results::ResultsFile>;

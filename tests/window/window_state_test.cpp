@@ -20,26 +20,26 @@ TEST_F(WindowState, AFreshWindowIsInTheChoosingPhase) {
     ASSERT_NO_FATAL_FAILURE(Open());
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Цифрокрут!"));
     EXPECT_EQ(window.BackColour(), window::ToQColor(drill::colours::ButtonFace));
-    for (const char* name : {"Text1", "Text2"}) {
+    for (const char* name : {"answerBox", "secondsBox"}) {
         SCOPED_TRACE(name);
         EXPECT_FALSE(Text(name).isEnabled());
         EXPECT_TRUE(Text(name).text().isEmpty());
     }
-    EXPECT_TRUE(Label("Label2").text().isEmpty());
-    for (const char* name : {"Combo1", "Combo2", "Combo3"}) {
+    EXPECT_TRUE(Label("problem").text().isEmpty());
+    for (const char* name : {"operationList", "levelList", "minutesList"}) {
         SCOPED_TRACE(name);
         EXPECT_TRUE(Combo(name).isEnabled());
         EXPECT_TRUE(Combo(name).currentText().isEmpty());
         EXPECT_EQ(Combo(name).ListIndex(), -1);
     }
-    EXPECT_TRUE(Command1().isVisible());
-    EXPECT_FALSE(Timer1().isActive());
+    EXPECT_TRUE(StartButton().isVisible());
+    EXPECT_FALSE(Clock().isActive());
 }
 
 TEST_F(WindowState, FirstFocusIsTheOperationListAndTabCyclesTheThreeListsAndStart) {
     ASSERT_NO_FATAL_FAILURE(Open());
-    const QWidget* expected[] = {&Combo("Combo1"), &Combo("Combo2"), &Combo("Combo3"), &Command1(),
-                                 &Combo("Combo1"), &Combo("Combo2")};
+    const QWidget* expected[] = {&Combo("operationList"), &Combo("levelList"), &Combo("minutesList"), &StartButton(),
+                                 &Combo("operationList"), &Combo("levelList")};
     for (const QWidget* element : expected) {
         const QWidget* focus = QApplication::focusWidget();
         ASSERT_NE(focus, nullptr);
@@ -55,7 +55,7 @@ TEST_F(WindowState, DuringADrillOnlyTheAnswerBoxHoldsTheFocus) {
     Choose(0, 0, 0);
     PressStart();
     for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(QApplication::focusWidget(), &Text("Text1")) << "after " << i << " tabs";
+        EXPECT_EQ(QApplication::focusWidget(), &Text("answerBox")) << "after " << i << " tabs";
         Key(i % 2 == 0 ? Qt::Key_Tab : Qt::Key_Backtab);
     }
 }
@@ -64,11 +64,11 @@ TEST_F(WindowState, ClosingTheWindowRaisesUnloadOnceAndStopsTheClock) {
     ASSERT_NO_FATAL_FAILURE(Open());
     Choose(1, 0, 0);
     PressStart();
-    ASSERT_TRUE(Timer1().isActive());
+    ASSERT_TRUE(Clock().isActive());
     EXPECT_TRUE(window.close());
     EXPECT_FALSE(window.isVisible());
     EXPECT_EQ(results.closes, 1);
-    EXPECT_FALSE(Timer1().isActive());
+    EXPECT_FALSE(Clock().isActive());
     window.close();
     EXPECT_EQ(results.closes, 1) << "Unload is raised once";
     EXPECT_TRUE(results.lines.empty()) << "a drill cut short writes no line";

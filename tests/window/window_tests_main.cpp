@@ -2,7 +2,7 @@
 
 #include <QApplication>
 
-// One application for every test; the window tests run headless unless told
+// One application for every test of the real window, headless unless told
 // otherwise.
 int main(int argc, char* argv[]) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
