@@ -12,15 +12,15 @@ AnswerLoader::AnswerLoader(QObject* parent) : QObject(parent) {}
 
 AnswerLoader::~AnswerLoader() { Wait(); }
 
-void AnswerLoader::Start(const QString& file, std::vector<DrillRow> drills) {
+void AnswerLoader::Start(const JournalPlace& place, std::vector<DrillRow> drills) {
     Wait();
     QPointer<AnswerLoader> self(this);
-    thread_ = QThread::create([self, file, drills = std::move(drills)] {
+    thread_ = QThread::create([self, place, drills = std::move(drills)] {
         auto read = std::make_shared<AnswersRead>();
         {
-            const JournalConnection journal(file);
+            const JournalConnection journal(place);
             if (journal.IsOpen()) {
-                *read = ReadAnswers(journal.Database(), drills);
+                *read = ReadAnswers(journal.Database(), drills, place.source);
             } else if (journal.Failure()) {
                 read->failure = journal.Failure();
             }

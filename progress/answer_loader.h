@@ -19,8 +19,8 @@ public:
     explicit AnswerLoader(QObject* parent = nullptr);
     ~AnswerLoader() override;
 
-    // Starts reading the answers of `drills` from the journal `file`.
-    void Start(const QString& file, std::vector<DrillRow> drills);
+    // Starts reading the answers of `drills` from the journal at `place`.
+    void Start(const struct JournalPlace& place, std::vector<DrillRow> drills);
     // Waits until the reading is over, for a clean exit.
     void Wait();
 

@@ -3,16 +3,20 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlError>
-#include <QStandardPaths>
 #include <atomic>
 
+#include "journal/class_server.h"
+#include "journal/journal.h"
 #include "journal_reading.h"
 
 namespace progress {
 
-QString JournalFile() {
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
-        .filePath(QStringLiteral("journal.sqlite"));
+QString JournalFile() { return QString::fromStdString(journal::JournalFile(journal::DataFolder()).string()); }
+
+std::optional<JournalPlace> ClassServerPlace() {
+    const auto service = journal::ServerService();
+    if (!service || !journal::ValidServiceName(*service)) return std::nullopt;
+    return JournalPlace{Source::ClassServer, QString::fromStdString(*service)};
 }
 
 namespace {
@@ -28,7 +32,22 @@ QString Unreadable(const QString& file, const QString& why) {
 
 }  // namespace
 
-JournalConnection::JournalConnection(const QString& file) : name_(NewConnectionName()) {
+JournalConnection::JournalConnection(const JournalPlace& place) : name_(NewConnectionName()) {
+    if (place.source == Source::ClassServer) {
+        db_ = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name_);
+        if (!db_.isValid()) {
+            failure_ = QStringLiteral("Сервер класса не прочитан: в системе нет драйвера PostgreSQL для Qt.");
+            return;
+        }
+        // The service names the server, the database and the user; the
+        // password, if any, is libpq's own business.
+        db_.setConnectOptions(QStringLiteral("service=%1;connect_timeout=5;application_name=tsifrokrut-progress")
+                                  .arg(place.name));
+        if (!db_.open())
+            failure_ = QStringLiteral("Сервер класса (служба «%1») недоступен: %2").arg(place.name, db_.lastError().databaseText().trimmed());
+        return;
+    }
+    const QString& file = place.name;
     const QFileInfo info(file);
     if (!info.exists()) {
         empty_ = true;

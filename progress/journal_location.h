@@ -4,16 +4,29 @@
 #include <QString>
 #include <optional>
 
+#include "journal_reading.h"
+
 namespace progress {
+
+// Where the drills are: a journal file, or the class server through its
+// libpq connection service.
+struct JournalPlace {
+    Source source = Source::LocalJournal;
+    QString name;  // the file, or the service
+};
 
 // The journal the drill keeps in the pupil's data folder.
 QString JournalFile();
 
-// A read-only connection to a journal file, closed with the object. A file
-// that is not there is an empty journal: no connection and no failure.
+// The class server the settings name, if they name a valid one.
+std::optional<JournalPlace> ClassServerPlace();
+
+// A read-only connection to a journal, closed with the object. A file that
+// is not there is an empty journal: no connection and no failure.
 class JournalConnection {
 public:
-    explicit JournalConnection(const QString& file);
+    explicit JournalConnection(const QString& file) : JournalConnection(JournalPlace{Source::LocalJournal, file}) {}
+    explicit JournalConnection(const JournalPlace& place);
     ~JournalConnection();
     JournalConnection(const JournalConnection&) = delete;
     JournalConnection& operator=(const JournalConnection&) = delete;

@@ -38,10 +38,17 @@ struct AnswerRow {
     std::uint32_t milliseconds = 0;
 };
 
+// The journal schema (PRAGMA user_version) these readers know.
+inline constexpr int ReadSchemaVersion = 1;
+
 inline constexpr std::uint8_t Addition = 1;
 inline constexpr std::uint8_t Subtraction = 2;
 inline constexpr std::uint8_t Multiplication = 3;
 inline constexpr std::uint8_t Division = 4;
+
+// Where the drills are read from: the journal on this machine, or the class
+// server's copy of every pupil's journal that the settings name.
+enum class Source : std::uint8_t { LocalJournal, ClassServer };
 
 // The drills of an open journal by start, or why they could not be read,
 // in Russian.
@@ -49,7 +56,7 @@ struct DrillsRead {
     std::vector<DrillRow> drills;
     std::optional<QString> failure;
 };
-DrillsRead ReadDrills(const QSqlDatabase& db);
+DrillsRead ReadDrills(const QSqlDatabase& db, Source source = Source::LocalJournal);
 
 // Every answer of the drills read before from the same journal; answers of
 // drills not among them are left out.
@@ -57,7 +64,8 @@ struct AnswersRead {
     std::vector<AnswerRow> answers;
     std::optional<QString> failure;
 };
-AnswersRead ReadAnswers(const QSqlDatabase& db, const std::vector<DrillRow>& drills);
+AnswersRead ReadAnswers(const QSqlDatabase& db, const std::vector<DrillRow>& drills,
+                        Source source = Source::LocalJournal);
 
 // Whether the journal's schema is one this view reads; the reason if not.
 std::optional<QString> CheckSchema(const QSqlDatabase& db);

@@ -9,7 +9,7 @@ namespace progress {
 
 std::optional<int> RunProgressViewIfAsked(const QStringList& arguments) {
     if (!arguments.contains(QLatin1String(ProgressOption))) return std::nullopt;
-    ProgressWindow window(JournalFile());
+    ProgressWindow window(JournalFile(), ClassServerPlace());
     window.show();
     return QApplication::exec();
 }

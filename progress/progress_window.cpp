@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QSortFilterProxyModel>
 #include <QStandardPaths>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -73,9 +74,11 @@ QString SummaryOf(const std::vector<DrillRow>& drills, const std::vector<std::ui
 
 }  // namespace
 
-ProgressWindow::ProgressWindow(QString journalFile, QWidget* parent)
+ProgressWindow::ProgressWindow(QString journalFile, std::optional<JournalPlace> classServer, QWidget* parent)
     : QWidget(parent),
       journalFile_(std::move(journalFile)),
+      classServer_(std::move(classServer)),
+      place_{Source::LocalJournal, journalFile_},
       now_([] { return QDateTime::currentDateTime(); }),
       pupils_(new QComboBox(this)),
       periods_(new QComboBox(this)),
@@ -135,6 +138,8 @@ ProgressWindow::ProgressWindow(QString journalFile, QWidget* parent)
         table_->setColumnWidth(column, widths[column]);
 
     pages_->setAccessibleName(QStringLiteral("Разделы"));
+    // The tab bar is what takes the keyboard focus and what a screen reader lists.
+    if (auto* tabs = pages_->findChild<QTabBar*>()) tabs->setAccessibleName(QStringLiteral("Разделы"));
     pages_->addTab(table_, QStringLiteral("&Занятия"));
     pages_->addTab(charts_, QStringLiteral("&Графики"));
     pages_->addTab(weakFacts_, QStringLiteral("&Трудные примеры"));
@@ -188,19 +193,36 @@ void ProgressWindow::SetClock(std::function<QDateTime()> now) {
 }
 
 void ProgressWindow::Load() {
+    std::optional<QString> serverFault;
+    if (classServer_) {
+        const JournalConnection server(*classServer_);
+        if (server.IsOpen()) {
+            DrillsRead read = ReadDrills(server.Database(), Source::ClassServer);
+            if (!read.failure) {
+                drills_ = std::move(read.drills);
+                place_ = *classServer_;
+            }
+            serverFault = read.failure;
+        } else {
+            serverFault = server.Failure();
+        }
+    }
     {
         const JournalConnection journal(journalFile_);
-        failure_ = journal.Failure();
-        empty_ = journal.Empty();
-        if (journal.IsOpen()) {
-            DrillsRead read = ReadDrills(journal.Database());
-            drills_ = std::move(read.drills);
-            if (read.failure) failure_ = read.failure;
+        if (place_.source == Source::LocalJournal) {
+            failure_ = journal.Failure();
+            empty_ = journal.Empty();
+            if (journal.IsOpen()) {
+                DrillsRead read = ReadDrills(journal.Database());
+                drills_ = std::move(read.drills);
+                if (read.failure) failure_ = read.failure;
+            }
         }
         faults_ = JournalFaults(journalFile_, journal.IsOpen() ? &journal.Database() : nullptr);
     }
+    if (serverFault) faults_.insert(faults_.begin(), *serverFault + QStringLiteral(" Показан журнал этого компьютера."));
     if (!drills_.empty() && !failure_) {
-        loader_->Start(journalFile_, drills_);
+        loader_->Start(place_, drills_);
     } else {
         answersRead_ = true;
     }
@@ -231,8 +253,10 @@ void ProgressWindow::ShowMessages() {
     if (failure_) {
         lines << *failure_ << QStringLiteral("Занятия не показаны: журнал не удалось прочитать.");
     } else if (empty_ || drills_.empty()) {
-        lines << QStringLiteral("В журнале пока нет ни одного занятия. Они появятся здесь, как только ученик "
-                                "позанимается в «Цифрокруте» на этом компьютере.");
+        lines << (place_.source == Source::ClassServer
+                      ? QStringLiteral("На сервере класса пока нет ни одного занятия.")
+                      : QStringLiteral("В журнале пока нет ни одного занятия. Они появятся здесь, как только "
+                                       "ученик позанимается в «Цифрокруте» на этом компьютере."));
     }
     if (!faults_.empty()) {
         lines << QStringLiteral("Неполадки журнала:");

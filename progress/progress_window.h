@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "journal_location.h"
 #include "journal_reading.h"
 #include "period.h"
 #include "report_printer.h"
@@ -30,7 +31,10 @@ class WeakFactsPage;
 class ProgressWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit ProgressWindow(QString journalFile, QWidget* parent = nullptr);
+    // Reads the class server when one is given and it answers, else the
+    // journal file.
+    explicit ProgressWindow(QString journalFile, std::optional<JournalPlace> classServer = std::nullopt,
+                            QWidget* parent = nullptr);
     ~ProgressWindow() override;
 
     // The clock the periods are measured from; the system's by default.
@@ -70,6 +74,8 @@ private:
     Selection CurrentSelection() const;
 
     const QString journalFile_;
+    const std::optional<JournalPlace> classServer_;
+    JournalPlace place_;  // where the drills shown were read
     std::function<QDateTime()> now_;
     std::vector<DrillRow> drills_;
     std::shared_ptr<const progress::AnswersRead> answers_;
