@@ -63,7 +63,7 @@ void FillChart(QChart& chart, const std::vector<ChartLine>& lines, bool percent)
     auto* dates = new QDateTimeAxis;
     dates->setTitleText(QStringLiteral("Дата занятия"));
     auto* values = new QValueAxis;
-    values->setTitleText(percent ? QStringLiteral("верных, %") : QStringLiteral("верных ответов в минуту"));
+    values->setTitleText(percent ? QStringLiteral("верных, %") : QStringLiteral("верных в минуту"));
     values->setLabelFormat(percent ? QStringLiteral("%.0f") : QStringLiteral("%.1f"));
     chart.addAxis(dates, Qt::AlignBottom);
     chart.addAxis(values, Qt::AlignLeft);

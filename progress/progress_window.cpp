@@ -1,5 +1,6 @@
 #include "progress_window.h"
 
+#include <QAccessibleWidget>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -34,6 +35,13 @@ namespace progress {
 namespace {
 
 const QString WholeClass = QStringLiteral("Весь класс");
+
+// Qt presents a plain top-level widget as a filler; the view is presented as
+// a window, so that screen readers announce it as one.
+QAccessibleInterface* PresentAsWindow(const QString& className, QObject* object) {
+    if (className != QLatin1String(ProgressWindow::staticMetaObject.className())) return nullptr;
+    return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+}
 
 QLabel* Caption(const QString& text, QWidget* buddy, QWidget* parent) {
     auto* label = new QLabel(text, parent);
@@ -97,6 +105,8 @@ ProgressWindow::ProgressWindow(QString journalFile, std::optional<JournalPlace> 
       charts_(new ChartsPage(this)),
       weakFacts_(new WeakFactsPage(this)),
       loader_(new AnswerLoader(this)) {
+    static const bool presented = (QAccessible::installFactory(PresentAsWindow), true);
+    Q_UNUSED(presented);
     setWindowTitle(QStringLiteral("Цифрокрут — успехи"));
     setWindowIcon(QIcon(QStringLiteral(":/pictures/icon.png")));
     setAccessibleName(QStringLiteral("Цифрокрут — успехи"));

@@ -23,16 +23,26 @@ from screen_reader_drill import Failure, OutOfTime, check, wait_for  # noqa: E40
 DEADLINE_SECONDS = 150
 TITLE = "Цифрокрут — успехи"
 
-# The controls a screen reader is told of: (role, name).
+# The controls a screen reader is told of: (role, name). Qt names the tab
+# list after its current page, as it names a list after its item.
 CONTROLS = [
     ("push button", "Сохранить таблицу в CSV"),
     ("push button", "Сохранить отчёт в PDF"),
     ("push button", "Напечатать отчёт"),
-    ("page tab list", "Разделы"),
+    ("filler", "Разделы"),
+    ("page tab list", "Занятия"),
     ("page tab", "Занятия"),
     ("page tab", "Графики"),
     ("page tab", "Трудные примеры"),
     ("table", "Занятия"),
+    ("filler", "График: верных ответов в минуту"),
+    ("filler", "График: доля верных ответов"),
+    ("table", "Умножение: доля неверных ответов"),
+    ("table", "Деление: доля неверных ответов"),
+    ("table", "Сложение и вычитание: чаще всего неверно"),
+    ("label", "Итог за период"),
+    # A heat-map cell reads out its whole account.
+    ("table cell", "7 × 8: ответов 6, неверных 3 (50 %); обычное время ответа (медиана) 4,5 с."),
 ]
 # Each caption and the list it labels (Qt names a list after its item).
 CAPTIONS = ["Ученик:", "Период:"]
@@ -119,11 +129,13 @@ def main():
         session.give_focus_to_window(TITLE)
         arguments.pictures.mkdir(parents=True, exist_ok=True)
         counts = {}
-        for key, page in (("alt+z", "table"), ("alt+g", "charts"), ("alt+t", "weak-facts")):
+        # The pages by their underlined Russian letters: З, Г, Т.
+        for key, page in (("alt+Cyrillic_ze", "table"), ("alt+Cyrillic_ghe", "charts"), ("alt+Cyrillic_te", "weak-facts")):
             session.key(key)
-            wait_for(f"the page {page}", lambda: any(
-                child.getRoleName() == "page tab" and reader.has(child, pyatspi.STATE_SELECTED)
-                and child.name == {"table": "Занятия", "charts": "Графики", "weak-facts": "Трудные примеры"}[page]
+            title = {"table": "Занятия", "charts": "Графики", "weak-facts": "Трудные примеры"}[page]
+            # The tab list is named after the page it shows.
+            wait_for(f"the page {title}", lambda: any(
+                child.getRoleName() == "page tab list" and child.name == title
                 for child in descendants(reader.frame())))
             time.sleep(1.0)  # the page painted
             picture = arguments.pictures / f"progress-{page}.png"
