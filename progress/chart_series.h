@@ -18,6 +18,10 @@ struct ChartLine {
     std::vector<QPointF> percentRight;
 };
 
+// More drills than this on one line are shown as one point a day, the mean
+// of the day's drills.
+inline constexpr std::size_t MostPointsPerLine = 400;
+
 // One line per operation mode among the selected drills, in the operation
 // list's order.
 std::vector<ChartLine> ChartLines(const std::vector<DrillRow>& drills, const std::vector<std::uint32_t>& selected);

@@ -134,7 +134,20 @@ AnswersRead ReadAnswers(const QSqlDatabase& db, const std::vector<DrillRow>& dri
                                 static_cast<std::uint32_t>(std::max<qint64>(0, q.value(5).toLongLong()))});
     }
     if (q.lastError().isValid()) read.failure = Unread(q.lastError(), source);
+    GroupByDrill(read, drills.size());
     return read;
+}
+
+void GroupByDrill(AnswersRead& read, std::size_t drillCount) {
+    // A counting sort: one pass to count each drill's answers, one to place them.
+    std::vector<std::uint32_t> first(drillCount + 1, 0);
+    for (const AnswerRow& a : read.answers) ++first[a.drill + 1];
+    for (std::size_t d = 0; d < drillCount; ++d) first[d + 1] += first[d];
+    std::vector<AnswerRow> grouped(read.answers.size());
+    std::vector<std::uint32_t> next(first.begin(), first.end() - 1);
+    for (const AnswerRow& a : read.answers) grouped[next[a.drill]++] = a;
+    read.answers = std::move(grouped);
+    read.firstOfDrill = std::move(first);
 }
 
 std::vector<QString> Pupils(const std::vector<DrillRow>& drills) {

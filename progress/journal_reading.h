@@ -59,11 +59,18 @@ struct DrillsRead {
 DrillsRead ReadDrills(const QSqlDatabase& db, Source source = Source::LocalJournal);
 
 // Every answer of the drills read before from the same journal; answers of
-// drills not among them are left out.
+// drills not among them are left out. The answers are grouped by drill in
+// the drills' order: drill d's answers are those from firstOfDrill[d] up to
+// firstOfDrill[d + 1], so that a selection of drills reads only its own.
 struct AnswersRead {
     std::vector<AnswerRow> answers;
+    std::vector<std::uint32_t> firstOfDrill;
     std::optional<QString> failure;
 };
+
+// Puts the answers in the drills' order and fills firstOfDrill; each drill's
+// answers keep their own order.
+void GroupByDrill(AnswersRead& read, std::size_t drillCount);
 AnswersRead ReadAnswers(const QSqlDatabase& db, const std::vector<DrillRow>& drills,
                         Source source = Source::LocalJournal);
 

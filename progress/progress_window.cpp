@@ -303,7 +303,7 @@ void ProgressWindow::ShowWeakFacts() {
     }
     bool anyDetail = false;
     for (const std::uint32_t i : selected_) anyDetail = anyDetail || !drills_[i].imported;
-    weakFacts_->Show(FindWeakFacts(answers_->answers, selected_, drills_.size()), anyDetail);
+    weakFacts_->Show(FindWeakFacts(*answers_, selected_), anyDetail);
 }
 
 ReportContent ProgressWindow::Report() const {
@@ -315,7 +315,7 @@ ReportContent ProgressWindow::Report() const {
     }
     report.summary = SummaryOf(drills_, selected_);
     report.lines = ChartLines(drills_, selected_);
-    if (answers_) report.facts = FindWeakFacts(answers_->answers, selected_, drills_.size());
+    if (answers_) report.facts = FindWeakFacts(*answers_, selected_);
     for (const std::uint32_t i : selected_) report.anyDetail = report.anyDetail || !drills_[i].imported;
     return report;
 }

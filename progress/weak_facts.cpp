@@ -47,11 +47,8 @@ bool CrossesTen(std::uint8_t operation, int first, int second) {
     return false;
 }
 
-WeakFacts FindWeakFacts(const std::vector<AnswerRow>& answers, const std::vector<std::uint32_t>& selected,
-                        std::size_t drillCount, std::size_t listLength) {
-    std::vector<bool> picked(drillCount, false);
-    for (const std::uint32_t d : selected) picked[d] = true;
-
+WeakFacts FindWeakFacts(const AnswersRead& read, const std::vector<std::uint32_t>& selected,
+                        std::size_t listLength) {
     WeakFacts facts;
     std::array<std::vector<std::uint32_t>, 2 * TableSize * TableSize> times;
     std::unordered_map<std::uint32_t, Tally> problems;
@@ -59,11 +56,10 @@ WeakFacts FindWeakFacts(const std::vector<AnswerRow>& answers, const std::vector
         return std::uint32_t{a.operation} << 24 | (static_cast<std::uint32_t>(a.firstNumber) & 0xFFFu) << 12 |
                (static_cast<std::uint32_t>(a.secondNumber) & 0xFFFu);
     };
-    for (const AnswerRow& a : answers) {
-        if (a.drill >= drillCount || !picked[a.drill]) continue;
+    const auto add = [&](const AnswerRow& a) {
         if (a.operation == Multiplication || a.operation == Division) {
             const auto cell = CellOf(a);
-            if (!cell) continue;
+            if (!cell) return;
             FactTable& table = a.operation == Multiplication ? facts.multiplication : facts.division;
             FactCell& c = table[static_cast<std::size_t>(cell->first)][static_cast<std::size_t>(cell->second)];
             ++c.answers;
@@ -80,6 +76,11 @@ WeakFacts FindWeakFacts(const std::vector<AnswerRow>& answers, const std::vector
             ++kind.answers;
             kind.wrong += a.right ? 0 : 1;
         }
+    };
+    const auto drills = read.firstOfDrill.empty() ? std::size_t{0} : read.firstOfDrill.size() - 1;
+    for (const std::uint32_t drill : selected) {
+        if (drill >= drills) continue;
+        for (std::uint32_t i = read.firstOfDrill[drill]; i < read.firstOfDrill[drill + 1]; ++i) add(read.answers[i]);
     }
     for (std::size_t table = 0; table < 2; ++table) {
         for (std::size_t row = 0; row < TableSize; ++row) {

@@ -61,10 +61,10 @@ struct WeakFacts {
 // Whether a + b, or a - b, passes a ten: 8 + 5, 13 - 6.
 bool CrossesTen(std::uint8_t operation, int first, int second);
 
-// The weak facts of the answers of the drills picked in `selected` (sorted
-// drill indices); at most `listLength` problems in the list.
-WeakFacts FindWeakFacts(const std::vector<AnswerRow>& answers, const std::vector<std::uint32_t>& selected,
-                        std::size_t drillCount, std::size_t listLength = 10);
+// The weak facts of the answers of the drills picked in `selected` (drill
+// indices); at most `listLength` problems in the list.
+WeakFacts FindWeakFacts(const AnswersRead& answers, const std::vector<std::uint32_t>& selected,
+                        std::size_t listLength = 10);
 
 // "7 × 8", "56 : 7", "8 + 5".
 QString ProblemText(std::uint8_t operation, int first, int second);

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <numeric>
 
 #include "fixture_journal.h"
 #include "journal/local_schema.h"
+#include "progress/chart_series.h"
 #include "progress/drill_table_model.h"
 #include "progress/heat_map_model.h"
 #include "progress/journal_location.h"
@@ -45,7 +47,7 @@ protected:
         return ids;
     }
     static WeakFacts Facts(std::optional<QString> pupil, Period period) {
-        return FindWeakFacts(answers_->answers, Select(std::move(pupil), period), drills_->drills.size());
+        return FindWeakFacts(*answers_, Select(std::move(pupil), period));
     }
 
     static QTemporaryDir* folder_;
@@ -250,10 +252,51 @@ TEST(MostOftenWrong, MostWrongFirstThenLargerShareAndAtMostTheListLength) {
     add(Subtraction, 14, 8, 4, 3);  // as many wrong, a larger share
     add(Addition, 6, 6, 5, 4);
     add(Addition, 2, 2, 5, 1);
-    const WeakFacts facts = FindWeakFacts(answers, {0}, 1, 3);
+    AnswersRead read{answers, {}, {}};
+    GroupByDrill(read, 1);
+    const WeakFacts facts = FindWeakFacts(read, {0}, 3);
     QStringList order;
     for (const ProblemTally& p : facts.mostOftenWrong) order << ProblemText(p.operation, p.firstNumber, p.secondNumber);
     EXPECT_EQ(order, (QStringList{"6 + 6", "14 − 8", "9 + 7"}));
+}
+
+TEST(ChartLines, OnePointADrillUntilTooManyThenTheMeanOfEachDay) {
+    // Two drills a day, 8 and 12 right in a minute, on as many days as it
+    // takes to pass the limit; one more operation with a single drill.
+    const std::size_t days = MostPointsPerLine / 2 + 1;
+    std::vector<DrillRow> drills;
+    const std::int64_t start = QDateTime(QDate(2026, 1, 1), QTime(9, 0), Qt::UTC).toMSecsSinceEpoch();
+    for (std::size_t day = 0; day < days; ++day) {
+        for (const std::uint32_t right : {8u, 12u}) {
+            DrillRow d;
+            d.startedUtcMs = start + static_cast<std::int64_t>(day) * 24 * 3600 * 1000 + right * 60'000;
+            d.operationKind = 3;
+            d.minutes = 1;
+            d.lengthMs = 60'000;
+            d.problems = 16;
+            d.right = right;
+            drills.push_back(d);
+        }
+    }
+    DrillRow division = drills.back();
+    division.operationKind = 4;
+    drills.push_back(division);
+    std::vector<std::uint32_t> all(drills.size());
+    std::iota(all.begin(), all.end(), 0u);
+
+    const std::vector<ChartLine> lines = ChartLines(drills, all);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].name, "Умножение");
+    EXPECT_EQ(lines[1].name, "Деление");
+    ASSERT_EQ(lines[0].rightPerMinute.size(), days) << "one point a day";
+    EXPECT_DOUBLE_EQ(lines[0].rightPerMinute[0].y(), 10.0);
+    EXPECT_DOUBLE_EQ(lines[0].percentRight[0].y(), 62.5);
+    EXPECT_DOUBLE_EQ(lines[0].rightPerMinute[0].x(), static_cast<double>(start + 10 * 60'000));
+    ASSERT_EQ(lines[1].rightPerMinute.size(), 1u);
+    EXPECT_DOUBLE_EQ(lines[1].rightPerMinute[0].y(), 12.0);
+
+    const std::vector<std::uint32_t> fewer(all.begin(), all.begin() + 10);
+    EXPECT_EQ(ChartLines(drills, fewer)[0].rightPerMinute.size(), 10u) << "one point a drill";
 }
 
 }  // namespace
