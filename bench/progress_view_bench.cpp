@@ -21,6 +21,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,14 @@ using Clock = std::chrono::steady_clock;
 
 double MsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// The window thread's own CPU time, which other work on the machine does not
+// stretch as it stretches the wall clock.
+double ThreadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
 const char* const PupilNames[] = {"Иванова Маша", "Петров Коля", "Сидорова Аня", "Кузнецов Петя", "Смирнова Оля"};
@@ -113,6 +122,7 @@ int main(int argc, char* argv[]) {
 
     // From here on as the program does it: the application, the window, the first paint.
     const Clock::time_point start = Clock::now();
+    const double startCpu = ThreadCpuMs();
     QApplication application(argc, argv);
     progress::ProgressWindow window(journal);
     window.show();
@@ -120,6 +130,7 @@ int main(int argc, char* argv[]) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
     Painted(window);
     const double up = MsSince(start);
+    const double upCpu = ThreadCpuMs() - startCpu;
     if (!window.AnswersRead()) {
         QEventLoop waiting;
         QObject::connect(&window, &progress::ProgressWindow::AnswersShown, &waiting, &QEventLoop::quit);
@@ -128,31 +139,41 @@ int main(int argc, char* argv[]) {
     }
     Painted(window);
     const double complete = MsSince(start);
-    std::printf("window up and painted (table and charts): %.0f ms\n", up);
+    std::printf("window up and painted (table and charts): %.0f ms (CPU of the window thread %.0f ms)\n", up, upCpu);
     std::printf("weak facts shown (every answer read):      %.0f ms\n", complete);
 
     std::vector<double> periodTimes;
     std::vector<double> pupilTimes;
+    std::vector<double> periodCpu;
+    std::vector<double> pupilCpu;
     QComboBox* periods = window.PeriodBox();
     QComboBox* pupils = window.PupilBox();
     for (int round = 0; round < rounds; ++round) {
         for (int p = 0; p < periods->count(); ++p) {
             const Clock::time_point change = Clock::now();
+            const double cpu = ThreadCpuMs();
             periods->setCurrentIndex((periods->currentIndex() + 1) % periods->count());
             Painted(window);
             periodTimes.push_back(MsSince(change));
+            periodCpu.push_back(ThreadCpuMs() - cpu);
         }
         for (int p = 0; p < pupils->count(); ++p) {
             const Clock::time_point change = Clock::now();
+            const double cpu = ThreadCpuMs();
             pupils->setCurrentIndex((pupils->currentIndex() + 1) % pupils->count());
             Painted(window);
             pupilTimes.push_back(MsSince(change));
+            pupilCpu.push_back(ThreadCpuMs() - cpu);
         }
     }
-    std::printf("period change: median %.0f ms, slowest %.0f ms (%zu changes)\n", Median(periodTimes),
-                *std::max_element(periodTimes.begin(), periodTimes.end()), periodTimes.size());
-    std::printf("pupil change:  median %.0f ms, slowest %.0f ms (%zu changes)\n", Median(pupilTimes),
-                *std::max_element(pupilTimes.begin(), pupilTimes.end()), pupilTimes.size());
+    const auto report = [](const char* what, const std::vector<double>& wall, const std::vector<double>& cpu) {
+        std::printf("%s: median %.0f ms, slowest %.0f ms; window thread's CPU median %.0f ms, most %.0f ms "
+                    "(%zu changes)\n",
+                    what, Median(wall), *std::max_element(wall.begin(), wall.end()), Median(cpu),
+                    *std::max_element(cpu.begin(), cpu.end()), wall.size());
+    };
+    report("period change", periodTimes, periodCpu);
+    report("pupil change ", pupilTimes, pupilCpu);
     std::printf("goals: up and painted <= 1000 ms, a change <= 200 ms; process ran %.1f s\n",
                 MsSince(processStart) / 1000);
     return 0;
