@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "journal_location.h"
 #include "journal_reading.h"
 
 class QThread;
@@ -20,7 +21,7 @@ public:
     ~AnswerLoader() override;
 
     // Starts reading the answers of `drills` from the journal at `place`.
-    void Start(const struct JournalPlace& place, std::vector<DrillRow> drills);
+    void Start(const JournalPlace& place, std::vector<DrillRow> drills);
     // Waits until the reading is over, for a clean exit.
     void Wait();
 

@@ -100,8 +100,8 @@ void PaintReport(QPainter& painter, const ReportContent& content) {
     HeatMapModel division(Division);
     multiplication.Show(content.facts.multiplication);
     division.Show(content.facts.division);
-    HeatMap(painter, {Margin, y}, QStringLiteral("Умножение: доля неверных ответов"), multiplication);
-    HeatMap(painter, {Margin + Width / 2 + 8, y}, QStringLiteral("Деление: доля неверных ответов"), division);
+    HeatMap(painter, {Margin, y}, QStringLiteral("Умножение, строка × столбец: доля неверных"), multiplication);
+    HeatMap(painter, {Margin + Width / 2 + 8, y}, QStringLiteral("Деление, делитель и частное: доля неверных"), division);
     y += 16 + 10 * 17 + 6;
     y = Paragraph(painter, y,
                   QStringLiteral("Цвет — доля неверных: зелёный — нет ошибок, красный — половина и больше; "
