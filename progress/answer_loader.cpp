@@ -1,8 +1,6 @@
 #include "answer_loader.h"
 
 #include <QMetaObject>
-#include <QPointer>
-#include <QThread>
 
 #include "journal_location.h"
 
@@ -14,8 +12,9 @@ AnswerLoader::~AnswerLoader() { Wait(); }
 
 void AnswerLoader::Start(const JournalPlace& place, std::vector<DrillRow> drills) {
     Wait();
-    QPointer<AnswerLoader> self(this);
-    thread_ = QThread::create([self, place, drills = std::move(drills)] {
+    // The loader outlives the thread (it joins it when destroyed), and a
+    // queued call to a destroyed loader is dropped.
+    thread_ = std::thread([this, place, drills = std::move(drills)] {
         auto read = std::make_shared<AnswersRead>();
         {
             const JournalConnection journal(place);
@@ -26,19 +25,12 @@ void AnswerLoader::Start(const JournalPlace& place, std::vector<DrillRow> drills
             }
         }
         std::shared_ptr<const AnswersRead> done = std::move(read);
-        if (self) {
-            QMetaObject::invokeMethod(
-                self, [self, done] { if (self) emit self->Loaded(done); }, Qt::QueuedConnection);
-        }
+        QMetaObject::invokeMethod(this, [this, done] { emit Loaded(done); }, Qt::QueuedConnection);
     });
-    thread_->start(QThread::LowPriority);
 }
 
 void AnswerLoader::Wait() {
-    if (thread_ == nullptr) return;
-    thread_->wait();
-    delete thread_;
-    thread_ = nullptr;
+    if (thread_.joinable()) thread_.join();
 }
 
 }  // namespace progress

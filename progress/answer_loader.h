@@ -3,12 +3,11 @@
 #include <QObject>
 #include <QString>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "journal_location.h"
 #include "journal_reading.h"
-
-class QThread;
 
 namespace progress {
 
@@ -30,7 +29,7 @@ signals:
     void Loaded(std::shared_ptr<const AnswersRead> answers);
 
 private:
-    QThread* thread_ = nullptr;
+    std::thread thread_;
 };
 
 }  // namespace progress
