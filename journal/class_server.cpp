@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "column_text.h"
+#include "failure_text.h"
 #include "local_store.h"
 
 namespace journal {
@@ -28,8 +29,6 @@ QString Text(const std::string& utf8) {
     text.replace(QChar(u'\0'), QChar(QChar::ReplacementCharacter));
     return text;
 }
-
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
 const QString InsertDrill = QStringLiteral(
     "INSERT INTO tsifrokrut.drills (id, pupil, machine, started_at, started_offset, ended_at, ended_offset, "
@@ -161,10 +160,10 @@ private:
                 for (const StoredAnswer& a : answers) {
                     insert->addBindValue(Text(d.id));
                     insert->addBindValue(qint64{a.position});
-                    insert->addBindValue(int{a.answer.operation});
-                    insert->addBindValue(a.answer.firstNumber);
-                    insert->addBindValue(a.answer.secondNumber);
-                    insert->addBindValue(a.answer.expected);
+                    insert->addBindValue(static_cast<int>(a.answer.operation));
+                    insert->addBindValue(int{a.answer.firstNumber});
+                    insert->addBindValue(int{a.answer.secondNumber});
+                    insert->addBindValue(int{a.answer.expectedAnswer});
                     insert->addBindValue(Text(a.answer.typed));
                     insert->addBindValue(a.answer.valueRead);
                     insert->addBindValue(a.answer.right);

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <utility>
 
+#include "failure_text.h"
 #include "local_store.h"
 #include "results/failure_text.h"
 
@@ -60,8 +61,6 @@ void AddRow(std::string& csv, const std::array<std::string, 8>& fields) {
     }
     csv += "\r\n";
 }
-
-std::string Quoted(const std::filesystem::path& path) { return "\"" + path.string() + "\""; }
 
 // Returns 0, or the system error that stopped the writing.
 int WriteFile(const std::filesystem::path& file, const std::string& bytes) {

@@ -46,6 +46,16 @@ std::string SqliteReason(const QSqlError& error) {
     return "ошибка SQLite " + error.nativeErrorCode().toStdString() + " (" + error.text().toStdString() + ")";
 }
 
+std::string Quoted(const std::string& name) {
+    // Built up piece by piece: GCC 12 sees overlapping copies in "\"" + name.
+    std::string quoted(1, '"');
+    quoted += name;
+    quoted += '"';
+    return quoted;
+}
+
+std::string Quoted(const std::filesystem::path& path) { return Quoted(path.string()); }
+
 bool IsDamage(const QSqlError& error) {
     const int code = PrimaryCode(error);
     return code == SqliteCorrupt || code == SqliteNotADatabase;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QSqlError>
+#include <filesystem>
 #include <string>
 
 namespace journal {
@@ -11,5 +12,9 @@ std::string SqliteReason(const QSqlError& error);
 
 // Whether SQLite found the file damaged or not a database at all.
 bool IsDamage(const QSqlError& error);
+
+// A name in quotation marks, as the reasons show file and service names.
+std::string Quoted(const std::string& name);
+std::string Quoted(const std::filesystem::path& path);
 
 }  // namespace journal

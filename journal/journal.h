@@ -8,7 +8,6 @@
 #include "class_server.h"
 #include "fault_log.h"
 #include "journal_writer.h"
-#include "records.h"
 
 namespace journal {
 
@@ -38,10 +37,7 @@ public:
     Journal(const Journal&) = delete;
     Journal& operator=(const Journal&) = delete;
 
-    void DrillBegun(const DrillBegin& begin) { writer_.DrillBegun(begin); }
-    void AnswerJudged(const JudgedAnswer& answer) { writer_.AnswerJudged(answer); }
-    void DrillEnded(const DrillEnd& end) { writer_.DrillEnded(end); }
-
+    // What the drill tells the journal.
     JournalWriter& Writer() { return writer_; }
     // Nothing when no class server is named.
     ClassServer* Server() { return server_ ? &*server_ : nullptr; }

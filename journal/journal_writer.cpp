@@ -5,6 +5,7 @@
 #include <iterator>
 #include <utility>
 
+#include "failure_text.h"
 #include "results_import.h"
 
 namespace journal {
@@ -14,8 +15,6 @@ namespace {
 // Answers kept in memory while the journal refuses them, at most: a whole
 // five-minute drill with Enter held, and some.
 constexpr std::size_t MaxWaiting = 400'000;
-
-std::string Quoted(const std::filesystem::path& path) { return "\"" + path.string() + "\""; }
 
 template <typename Event>
 bool Holds(const JournalEvent& event) {
@@ -40,19 +39,22 @@ JournalWriter::~JournalWriter() {
     thread_.join();
 }
 
-void JournalWriter::DrillBegun(const DrillBegin& begin) {
+void JournalWriter::DrillBegun(const drill::DrillStart& start) {
     StoredDrill row;
     row.id = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
     row.pupil = settings_.pupil;
     row.machine = settings_.machine;
     row.started = WallTime::Now();
-    row.choices = begin;
+    row.choices = start;
     HandOver(DrillBegan{std::move(row)}, false);
 }
 
-void JournalWriter::AnswerJudged(const JudgedAnswer& answer) { HandOver(AnswerGiven{answer}, false); }
+void JournalWriter::AnswerJudged(const drill::JudgedAnswer& answer) { HandOver(AnswerGiven{answer}, false); }
 
-void JournalWriter::DrillEnded(const DrillEnd& end) { HandOver(DrillFinished{WallTime::Now(), end}, true); }
+void JournalWriter::DrillEnded(drill::DrillEnding ending, std::uint32_t problems, std::uint32_t right) {
+    const Ending stored = ending == drill::DrillEnding::TimeUp ? Ending::TimeUp : Ending::WindowClosed;
+    HandOver(DrillFinished{WallTime::Now(), stored, problems, right}, true);
+}
 
 void JournalWriter::HandOver(JournalEvent event, bool urgent) {
     std::unique_lock lock(mutex_);
@@ -82,6 +84,11 @@ bool JournalWriter::Healthy() const {
     return healthy_;
 }
 
+JournalWriter::CommitFigures JournalWriter::Figures() const {
+    const std::lock_guard lock(mutex_);
+    return figures_;
+}
+
 void JournalWriter::Run() {
     const bool opened = OpenStore();
     std::unique_lock lock(mutex_);
@@ -106,9 +113,20 @@ void JournalWriter::Run() {
             Report("Журнал занятий не успевал записывать ответы, и " + std::to_string(dropped) +
                    " из них в него не попали.");
         }
+        const std::size_t events = batch.size();
+        const auto began = std::chrono::steady_clock::now();
         const bool committed = Commit(batch);
+        const auto took =
+            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - began);
 
         lock.lock();
+        if (committed && events > 0) {
+            ++figures_.commits;
+            figures_.events += events;
+            figures_.largestBatch = std::max(figures_.largestBatch, events);
+            figures_.total += took;
+            figures_.longest = std::max(figures_.longest, took);
+        }
         if (!committed && !batch.empty() && !stopping) {
             // Tried again after the interval, before anything handed over since.
             batch.insert(batch.end(), std::make_move_iterator(waiting_.begin()),

@@ -13,7 +13,7 @@
 
 #include "fault_log.h"
 #include "local_store.h"
-#include "records.h"
+#include "drill/drill_journal.h"
 
 namespace journal {
 
@@ -21,7 +21,7 @@ namespace journal {
 // in well under a microsecond, and the thread commits what has gathered at
 // least once a second and at once at the end of a drill. Faults never reach
 // the caller: their reasons go to the fault log, and the drill goes on.
-class JournalWriter {
+class JournalWriter final : public drill::DrillJournal {
 public:
     struct Settings {
         std::filesystem::path file;  // the journal
@@ -37,13 +37,13 @@ public:
     // committed.
     JournalWriter(Settings settings, FaultLog& faults, std::function<void()> drillStored = {});
     // Commits what is waiting and stops the thread.
-    ~JournalWriter();
+    ~JournalWriter() override;
     JournalWriter(const JournalWriter&) = delete;
     JournalWriter& operator=(const JournalWriter&) = delete;
 
-    void DrillBegun(const DrillBegin& begin);
-    void AnswerJudged(const JudgedAnswer& answer);
-    void DrillEnded(const DrillEnd& end);
+    void DrillBegun(const drill::DrillStart& start) override;
+    void AnswerJudged(const drill::JudgedAnswer& answer) override;
+    void DrillEnded(drill::DrillEnding ending, std::uint32_t problems, std::uint32_t right) override;
 
     // Waits until everything handed over so far has been committed, or its
     // commit has failed.
@@ -51,6 +51,16 @@ public:
 
     // Whether the journal is open and took the last commit.
     bool Healthy() const;
+
+    // How the commits so far went, for the benchmark.
+    struct CommitFigures {
+        std::uint64_t commits = 0;
+        std::uint64_t events = 0;
+        std::size_t largestBatch = 0;
+        std::chrono::microseconds total{0};
+        std::chrono::microseconds longest{0};
+    };
+    CommitFigures Figures() const;
 
 private:
     void HandOver(JournalEvent event, bool urgent);
@@ -76,6 +86,7 @@ private:
     bool stopping_ = false;
     bool healthy_ = false;
     std::uint64_t dropped_ = 0;
+    CommitFigures figures_;
 
     // The thread's own.
     std::optional<LocalStore> store_;

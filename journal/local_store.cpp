@@ -23,8 +23,6 @@ namespace {
 
 QString Text(const std::string& utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
 
-std::string Quoted(const fs::path& path) { return "\"" + path.string() + "\""; }
-
 // Whether a plain file in the journal's place is no SQLite database at all.
 // It goes aside before SQLite opens it: SQLite would take a WAL file beside
 // it for a broken one of its own and delete it on closing.
@@ -77,6 +75,8 @@ const QString UpdateDrill = QStringLiteral(
 const QString DrillColumns = QStringLiteral(
     "id, pupil, machine, started_utc, started_offset, ended_utc, ended_offset, operation_kind, "
     "operation_name, level, minutes, ending, problems, right_answers, origin");
+
+int OperationCode(drill::Operation operation) { return static_cast<int>(operation); }
 
 QVariant EndedUtc(const StoredDrill& drill) {
     return drill.ended ? QVariant(UtcText(*drill.ended)) : QVariant(QMetaType::fromType<QString>());
@@ -229,7 +229,13 @@ std::variant<fs::path, StoreFailure> LocalStore::MoveAside() {
     const std::string stem = file_.stem().string() + ".damaged-" + stamp.toStdString();
     fs::path aside;
     for (int n = 1;; ++n) {
-        aside = file_.parent_path() / (stem + (n > 1 ? "-" + std::to_string(n) : "") + file_.extension().string());
+        std::string name = stem;
+        if (n > 1) {
+            name += '-';
+            name += std::to_string(n);
+        }
+        name += file_.extension().string();
+        aside = file_.parent_path() / name;
         std::error_code ignored;
         if (!fs::exists(fs::symlink_status(aside, ignored)) &&
             !fs::exists(fs::symlink_status(fs::path(aside.string() + "-wal"), ignored)))
@@ -267,23 +273,23 @@ StoreResult LocalStore::Write(std::span<const JournalEvent> events, std::optiona
     bool done = !drill || WriteDrill(insertDrill, drill->row);
     for (auto event = events.begin(); done && event != events.end(); ++event) {
         if (const auto* began = std::get_if<DrillBegan>(&*event)) {
-            drill = RunningDrill{began->row, 0};
+            drill = RunningDrill{*began->row, 0};
             done = WriteDrill(insertDrill, drill->row);
         } else if (const auto* given = std::get_if<AnswerGiven>(&*event)) {
             if (!drill) continue;
-            const JudgedAnswer& a = given->answer;
+            const drill::JudgedAnswer& a = given->answer;
             ++drill->answers;
             ++drill->row.problems;
             if (a.right) ++drill->row.right;
-            done = insertAnswer.Run(Text(drill->row.id), qint64{drill->answers}, int{a.operation}, a.firstNumber,
-                                    a.secondNumber, a.expected, Text(a.typed), a.valueRead, int{a.right},
-                                    qint64{a.milliseconds});
+            done = insertAnswer.Run(Text(drill->row.id), qint64{drill->answers}, OperationCode(a.operation),
+                                    int{a.firstNumber}, int{a.secondNumber}, int{a.expectedAnswer}, Text(a.typed),
+                                    a.valueRead, int{a.right}, qint64{a.milliseconds});
         } else if (const auto* finished = std::get_if<DrillFinished>(&*event)) {
             if (!drill) continue;
             drill->row.ended = finished->at;
-            drill->row.ending = finished->end.ending;
-            drill->row.problems = finished->end.problems;
-            drill->row.right = finished->end.right;
+            drill->row.ending = finished->ending;
+            drill->row.problems = finished->problems;
+            drill->row.right = finished->right;
             done = WriteEnd(updateDrill, drill->row);
             drill.reset();
         }
@@ -336,10 +342,10 @@ StoreResult LocalStore::Answers(const std::string& drillId, std::uint32_t fromPo
     while (q.next()) {
         StoredAnswer a;
         a.position = static_cast<std::uint32_t>(q.value(0).toLongLong());
-        a.answer.operation = static_cast<std::uint8_t>(q.value(1).toUInt());
-        a.answer.firstNumber = q.value(2).toInt();
-        a.answer.secondNumber = q.value(3).toInt();
-        a.answer.expected = q.value(4).toInt();
+        a.answer.operation = static_cast<drill::Operation>(q.value(1).toUInt());
+        a.answer.firstNumber = static_cast<std::uint8_t>(q.value(2).toUInt());
+        a.answer.secondNumber = static_cast<std::uint8_t>(q.value(3).toUInt());
+        a.answer.expectedAnswer = static_cast<std::uint8_t>(q.value(4).toUInt());
         a.answer.typed = q.value(5).toString().toStdString();
         a.answer.valueRead = q.value(6).toDouble();
         a.answer.right = q.value(7).toInt() != 0;

@@ -3,6 +3,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -10,7 +11,6 @@
 #include <variant>
 #include <vector>
 
-#include "records.h"
 #include "stored_drill.h"
 
 namespace journal {
@@ -25,16 +25,21 @@ struct StoreFailure {
 };
 using StoreResult = std::optional<StoreFailure>;
 
-// What the writer hands to the store, in the order it happened.
+// What the writer hands to the store, in the order it happened. The row of
+// a drill begun is held apart, so that the answers, by far the most of the
+// events, are not made as large as it.
 struct DrillBegan {
-    StoredDrill row;
+    explicit DrillBegan(StoredDrill begun) : row(std::make_shared<const StoredDrill>(std::move(begun))) {}
+    std::shared_ptr<const StoredDrill> row;
 };
 struct AnswerGiven {
-    JudgedAnswer answer;
+    drill::JudgedAnswer answer;
 };
 struct DrillFinished {
     WallTime at;
-    DrillEnd end;
+    Ending ending = Ending::TimeUp;
+    std::uint32_t problems = 0;
+    std::uint32_t right = 0;
 };
 using JournalEvent = std::variant<DrillBegan, AnswerGiven, DrillFinished>;
 

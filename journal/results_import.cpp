@@ -10,6 +10,7 @@
 #include <map>
 
 #include "drill/operation_kinds.h"
+#include "failure_text.h"
 #include "results/date_time_reader.h"
 #include "results/failure_text.h"
 #include "results/results_line_reader.h"
@@ -42,8 +43,6 @@ std::string OperationName(std::uint8_t kind) {
     }
     return {};
 }
-
-std::string Quoted(const fs::path& path) { return "\"" + path.string() + "\""; }
 
 }  // namespace
 

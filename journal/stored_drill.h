@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "records.h"
+#include "drill/drill_journal.h"
 
 namespace journal {
 
@@ -16,6 +16,13 @@ struct WallTime {
 
     static WallTime Now();
     friend bool operator==(const WallTime&, const WallTime&) = default;
+};
+
+// How a drill came to its end, as the journal keeps it.
+enum class Ending : std::uint8_t {
+    Unfinished,    // still running, or cut short by a crash
+    TimeUp,        // the time ran out
+    WindowClosed,  // the pupil closed the window mid-drill
 };
 
 // Where a drill in the journal comes from.
@@ -31,7 +38,7 @@ struct StoredDrill {
     std::string machine;
     WallTime started;
     std::optional<WallTime> ended;
-    DrillBegin choices;
+    drill::DrillStart choices;
     Ending ending = Ending::Unfinished;
     std::uint32_t problems = 0;
     std::uint32_t right = 0;
@@ -41,7 +48,7 @@ struct StoredDrill {
 // One row of the answers table.
 struct StoredAnswer {
     std::uint32_t position = 0;  // 1 for the drill's first answer
-    JudgedAnswer answer;
+    drill::JudgedAnswer answer;
 };
 
 }  // namespace journal

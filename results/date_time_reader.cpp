@@ -279,7 +279,7 @@ std::vector<std::optional<CivilDate>> WrittenDateTimeReader::Dates(
             tries.push_back(DateOrders[static_cast<std::size_t>(best - counts.begin())]);
         }
         if (formats_->order) tries.push_back(*formats_->order);
-        tries.insert(tries.end(), DateOrders.begin(), DateOrders.end());
+        for (const DateOrder order : DateOrders) tries.push_back(order);
         for (const DateOrder order : tries) {
             if ((dates[i] = InOrder(date, order))) break;
         }

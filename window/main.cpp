@@ -1,17 +1,51 @@
 #include <QApplication>
+#include <QCoreApplication>
+#include <cstdio>
+#include <cstring>
 
 #include "drill/random_source.h"
+#include "journal/csv_export.h"
+#include "journal/journal.h"
+#include "journal/lazy_journal.h"
 #include "progress/progress_main.h"
 #include "program.h"
 #include "results/results_file.h"
 
+namespace {
+
+// Names the pupil's data folder, which holds the journal, whatever the
+// program file is called.
+const char* const ApplicationName = "tsifrokrut";
+
+// tsifrokrut --export-csv FILE: every drill of the journal as CSV, with no
+// window and so no display needed.
+int ExportCsv(int argc, char* argv[]) {
+    QCoreApplication application(argc, argv);
+    QCoreApplication::setApplicationName(QString::fromLatin1(ApplicationName));
+    if (argc != 3) {
+        std::fprintf(stderr, "tsifrokrut: после --export-csv нужно имя файла: tsifrokrut --export-csv ФАЙЛ\n");
+        return 2;
+    }
+    if (const auto failure = journal::ExportCsv(journal::JournalFile(journal::DataFolder()), argv[2])) {
+        std::fprintf(stderr, "tsifrokrut: %s\n", failure->c_str());
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
+    if (argc > 1 && std::strcmp(argv[1], "--export-csv") == 0) return ExportCsv(argc, argv);
+
     QApplication application(argc, argv);
+    QApplication::setApplicationName(QString::fromLatin1(ApplicationName));
     if (const auto status = progress::RunProgressViewIfAsked(QApplication::arguments())) return *status;
 
     results::ResultsFile results;
     drill::SeededRandom random;
-    window::Program program(results, random);
+    journal::LazyJournal journal;  // opened when the first drill begins
+    window::Program program(results, random, journal);
 
     if (!program.window.Open()) return *program.window.TerminationStatus();
     return QApplication::exec();

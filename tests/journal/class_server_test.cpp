@@ -59,14 +59,15 @@ protected:
     // As the teacher sees the server, who reads everything.
     std::string AsTeacher(const std::string& sql) const { return server->Sql(database, sql, "teacher"); }
 
-    static void Drill(Journal& journal, std::uint32_t answers, Ending ending = Ending::TimeUp) {
-        journal.DrillBegun({6, "Случайные действия", 3, 2});
+    static void Drill(Journal& journal, std::uint32_t answers,
+                      drill::DrillEnding ending = drill::DrillEnding::TimeUp) {
+        journal.Writer().DrillBegun({6, "Случайные действия", 3, 2});
         std::uint32_t right = 0;
         for (std::uint32_t n = 1; n <= answers; ++n) {
-            journal.AnswerJudged(AnswerNumber(n));
+            journal.Writer().AnswerJudged(AnswerNumber(n));
             right += AnswerNumber(n).right ? 1 : 0;
         }
-        journal.DrillEnded({ending, answers, right});
+        journal.Writer().DrillEnded(ending, answers, right);
     }
 
     static std::unique_ptr<PostgresServer> server;
@@ -91,7 +92,7 @@ TEST_F(ClassServerTest, FinishedDrillsReachTheServerWithEveryAnswer) {
     {
         Journal journal(Pupil("pupil_a", "Иванова Мария", folder), faults);
         Drill(journal, 2500);
-        Drill(journal, 3, Ending::WindowClosed);
+        Drill(journal, 3, drill::DrillEnding::WindowClosed);
         journal.Writer().Flush();
         EXPECT_EQ(journal.Server()->SendNow(), 0u);
     }
@@ -112,7 +113,7 @@ TEST_F(ClassServerTest, FinishedDrillsReachTheServerWithEveryAnswer) {
                   std::int64_t sum = 0;
                   for (std::uint32_t n = 1; n <= 2500; ++n) {
                       const auto a = AnswerNumber(n);
-                      sum += a.firstNumber + a.secondNumber + a.expected + a.milliseconds;
+                      sum += a.firstNumber + a.secondNumber + a.expectedAnswer + a.milliseconds;
                   }
                   return "2500|1|2500|833|" + std::to_string(sum);
               }());
@@ -135,16 +136,19 @@ TEST_F(ClassServerTest, AServerStoppedDuringADrillGetsItExactlyOnce) {
     journal.Writer().Flush();
     ASSERT_EQ(journal.Server()->SendNow(), 0u);
 
-    journal.DrillBegun({1, "Сложение", 1, 1});
-    for (std::uint32_t n = 1; n <= 500; ++n) journal.AnswerJudged(AnswerNumber(n));
+    journal.Writer().DrillBegun({1, "Сложение", 1, 1});
+    for (std::uint32_t n = 1; n <= 500; ++n) journal.Writer().AnswerJudged(AnswerNumber(n));
     server->Stop();
-    for (std::uint32_t n = 501; n <= 1200; ++n) journal.AnswerJudged(AnswerNumber(n));
-    journal.DrillEnded({Ending::TimeUp, 1200, 400});
+    for (std::uint32_t n = 501; n <= 1200; ++n) journal.Writer().AnswerJudged(AnswerNumber(n));
+    journal.Writer().DrillEnded(drill::DrillEnding::TimeUp, 1200, 400);
     journal.Writer().Flush();
     EXPECT_EQ(journal.Server()->SendNow(), 1u);
+    // Whether the connection was found broken or could not be made again.
     bool toldAway = false;
     for (const Fault& fault : faults.Faults()) {
-        toldAway = toldAway || fault.reason.starts_with("Сервер класса (служба \"pupil_a\") недоступен: ");
+        toldAway = toldAway || ((fault.reason.starts_with("Сервер класса (служба \"pupil_a\") недоступен: ") ||
+                                 fault.reason.starts_with("Связь с сервером класса (служба \"pupil_a\") прервалась: ")) &&
+                                fault.reason.ends_with(". Занятия будут отправлены позже."));
     }
     EXPECT_TRUE(toldAway);
 
@@ -224,11 +228,11 @@ TEST_F(ClassServerTest, StoresANameAsItIs) {
     const fs::path folder = scratch.Path() / "a";
     {
         Journal journal(Pupil("pupil_a", name, folder), faults);
-        journal.DrillBegun({1, "Сложение", 1, 1});
-        JudgedAnswer answer = AnswerNumber(1);
+        journal.Writer().DrillBegun({1, "Сложение", 1, 1});
+        drill::JudgedAnswer answer = AnswerNumber(1);
         answer.typed = "1'); DELETE FROM tsifrokrut.drills;-- \\ \"";
-        journal.AnswerJudged(answer);
-        journal.DrillEnded({Ending::TimeUp, 1, 0});
+        journal.Writer().AnswerJudged(answer);
+        journal.Writer().DrillEnded(drill::DrillEnding::TimeUp, 1, 0);
         journal.Writer().Flush();
         ASSERT_EQ(journal.Server()->SendNow(), 0u);
     }

@@ -55,13 +55,14 @@ std::vector<journal::StoredAnswer> AnswersOf(const fs::path& file, const std::st
     return answers;
 }
 
-journal::JudgedAnswer AnswerNumber(std::uint32_t n) {
-    const auto first = static_cast<std::int32_t>(n % 10);
-    const auto second = static_cast<std::int32_t>(n % 7);
+drill::JudgedAnswer AnswerNumber(std::uint32_t n) {
+    const auto first = static_cast<std::uint8_t>(n % 10);
+    const auto second = static_cast<std::uint8_t>(n % 7);
     const bool right = n % 3 == 0;
-    const std::int32_t sum = first + second;
-    return {1, first, second, sum, right ? std::to_string(sum) : std::to_string(sum + 1),
-            static_cast<double>(right ? sum : sum + 1), right, static_cast<std::int64_t>(n % 5000)};
+    const auto sum = static_cast<std::uint8_t>(first + second);
+    const int typed = right ? sum : sum + 1;
+    return {drill::Operation::Addition, first, second, sum, std::to_string(typed), static_cast<double>(typed),
+            right, static_cast<std::int64_t>(n % 5000)};
 }
 
 std::vector<std::string> NamesIn(const fs::path& folder) {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "journal/local_store.h"
-#include "journal/records.h"
+#include "drill/drill_journal.h"
 
 // The journal file in a scratch folder's data folder.
 std::filesystem::path JournalIn(const std::filesystem::path& folder);
@@ -38,7 +38,7 @@ std::vector<journal::StoredDrill> DrillsOf(const std::filesystem::path& file);
 std::vector<journal::StoredAnswer> AnswersOf(const std::filesystem::path& file, const std::string& drillId);
 
 // The answers a drill of `count` answers gives, every third one right.
-journal::JudgedAnswer AnswerNumber(std::uint32_t n);
+drill::JudgedAnswer AnswerNumber(std::uint32_t n);
 
 // Every entry of a folder by name, with the journal's own files.
 std::vector<std::string> NamesIn(const std::filesystem::path& folder);

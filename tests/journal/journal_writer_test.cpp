@@ -20,7 +20,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const DrillBegin Multiplication{3, "Умножение", 2, 1};
+const drill::DrillStart Multiplication{3, "Умножение", 2, 1};
 
 class Writer : public testing::Test {
 protected:
@@ -55,7 +55,7 @@ TEST_F(Writer, RecordsADrillFromBeginToEnd) {
         JournalWriter writer(Settings(), faults);
         writer.DrillBegun(Multiplication);
         for (std::uint32_t n = 1; n <= 30; ++n) writer.AnswerJudged(AnswerNumber(n));
-        writer.DrillEnded({Ending::TimeUp, 30, 10});
+        writer.DrillEnded(drill::DrillEnding::TimeUp, 30, 10);
         writer.Flush();
         EXPECT_TRUE(writer.Healthy());
     }
@@ -98,7 +98,7 @@ TEST_F(Writer, CommitsAtOnceWhenADrillEnds) {
     JournalWriter writer(settings, faults);
     writer.DrillBegun(Multiplication);
     writer.AnswerJudged(AnswerNumber(1));
-    writer.DrillEnded({Ending::WindowClosed, 1, 0});
+    writer.DrillEnded(drill::DrillEnding::WindowClosed, 1, 0);
     EXPECT_TRUE(Eventually([&] {
         const auto drills = DrillsOf(file);
         return drills.size() == 1 && drills[0].ending == Ending::WindowClosed;
@@ -139,7 +139,7 @@ TEST_F(Writer, TellsTheDrillStoredOnceOpenAndAfterEachDrill) {
             writer.DrillBegun(Multiplication);
             writer.AnswerJudged(AnswerNumber(1));
             writer.Flush();
-            writer.DrillEnded({Ending::TimeUp, 1, 0});
+            writer.DrillEnded(drill::DrillEnding::TimeUp, 1, 0);
             writer.Flush();
         }
     }
@@ -157,7 +157,7 @@ TEST_F(Writer, ANoJournalFolderStopsNothing) {
         for (int drill = 0; drill < 2; ++drill) {
             writer.DrillBegun(Multiplication);
             for (std::uint32_t n = 1; n <= 100; ++n) writer.AnswerJudged(AnswerNumber(n));
-            writer.DrillEnded({Ending::TimeUp, 100, 33});
+            writer.DrillEnded(drill::DrillEnding::TimeUp, 100, 33);
             writer.Flush();
         }
         std::string all = writer.Healthy() ? "healthy" : "not healthy";
@@ -177,7 +177,7 @@ TEST_F(Writer, StartsANewJournalInPlaceOfADamagedOne) {
         JournalWriter writer(Settings(), faults);
         writer.DrillBegun(Multiplication);
         writer.AnswerJudged(AnswerNumber(3));
-        writer.DrillEnded({Ending::TimeUp, 1, 1});
+        writer.DrillEnded(drill::DrillEnding::TimeUp, 1, 1);
         writer.Flush();
         EXPECT_TRUE(writer.Healthy());
     }
@@ -215,7 +215,7 @@ TEST_F(Writer, KeepsAnswersWhileTheJournalRefusesThem) {
         EXPECT_FALSE(writer.Healthy());
         holder.Column(QStringLiteral("ROLLBACK"));
     }
-    writer.DrillEnded({Ending::TimeUp, 10, 3});
+    writer.DrillEnded(drill::DrillEnding::TimeUp, 10, 3);
     writer.Flush();
     EXPECT_TRUE(writer.Healthy());
     const auto drills = DrillsOf(file);

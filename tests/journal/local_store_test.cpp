@@ -38,7 +38,7 @@ protected:
             events.push_back(AnswerGiven{AnswerNumber(n)});
             right += AnswerNumber(n).right ? 1 : 0;
         }
-        if (ending != Ending::Unfinished) events.push_back(DrillFinished{{1'797'000'120'456, 3 * 3600}, {ending, answers, right}});
+        if (ending != Ending::Unfinished) events.push_back(DrillFinished{{1'797'000'120'456, 3 * 3600}, ending, answers, right});
         ASSERT_EQ(store.Write(events, running), std::nullopt);
     }
 
@@ -74,12 +74,12 @@ TEST_F(Store, KeepsADrillWithEveryAnswerInAWalJournal) {
     ASSERT_EQ(answers.size(), 7u);
     for (std::uint32_t n = 1; n <= 7; ++n) {
         const auto& a = answers[n - 1];
-        const JudgedAnswer want = AnswerNumber(n);
+        const drill::JudgedAnswer want = AnswerNumber(n);
         EXPECT_EQ(a.position, n);
         EXPECT_EQ(a.answer.operation, want.operation);
         EXPECT_EQ(a.answer.firstNumber, want.firstNumber);
         EXPECT_EQ(a.answer.secondNumber, want.secondNumber);
-        EXPECT_EQ(a.answer.expected, want.expected);
+        EXPECT_EQ(a.answer.expectedAnswer, want.expectedAnswer);
         EXPECT_EQ(a.answer.typed, want.typed);
         EXPECT_EQ(a.answer.valueRead, want.valueRead);
         EXPECT_EQ(a.answer.right, want.right);
@@ -106,7 +106,7 @@ TEST_F(Store, ARunningDrillHasItsCountsSoFar) {
     EXPECT_EQ(drills[0].right, 1u);
 
     const std::vector<JournalEvent> more{AnswerGiven{AnswerNumber(5)}, AnswerGiven{AnswerNumber(6)},
-                                        DrillFinished{{1'797'000'050'000, 10800}, {Ending::WindowClosed, 6, 2}}};
+                                        DrillFinished{{1'797'000'050'000, 10800}, Ending::WindowClosed, 6, 2}};
     ASSERT_EQ(store.Write(more, running), std::nullopt);
     drills = DrillsOf(file);
     EXPECT_EQ(drills[0].ending, Ending::WindowClosed);
@@ -129,7 +129,7 @@ TEST_F(Store, KeepsTextsAsTheyAre) {
         StoredDrill drill = NewDrill("d" + std::to_string(i), texts[i]);
         drill.machine = texts[i];
         drill.started.utcMilliseconds += static_cast<std::int64_t>(i);
-        JudgedAnswer answer = AnswerNumber(1);
+        drill::JudgedAnswer answer = AnswerNumber(1);
         answer.typed = texts[i];
         ASSERT_EQ(store.Write(std::vector<JournalEvent>{DrillBegan{drill}, AnswerGiven{answer}}, running), std::nullopt);
     }
@@ -148,7 +148,7 @@ TEST_F(Store, KeepsEveryValueAnAnswerCanRead) {
     ASSERT_EQ(store.Open(), std::nullopt);
     std::vector<JournalEvent> events{DrillBegan{NewDrill("d1")}};
     for (const double value : values) {
-        JudgedAnswer answer = AnswerNumber(1);
+        drill::JudgedAnswer answer = AnswerNumber(1);
         answer.valueRead = value;
         events.push_back(AnswerGiven{answer});
     }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "drill/drill_form.h"
+#include "drill/drill_journal.h"
 #include "drill/random_source.h"
 #include "box_log.h"
 #include "fake_results.h"
@@ -33,9 +34,10 @@
 #include "window/timer.h"
 
 // The real window with its events bound to the real handlers, as the program
-// builds it, writing to the results log `Results`, in a working folder of its
-// own. Elements are reached by their roles ("answerBox", "clock" ...).
-template <typename Results>
+// builds it, writing to the results log `Results` and telling the journal
+// `Journal`, in a working folder of its own. Elements are reached by their
+// roles ("answerBox", "clock" ...).
+template <typename Results, typename Journal = drill::NoJournal>
 class BasicWindowFixture : public testing::Test {
 protected:
     BasicWindowFixture() {
@@ -50,9 +52,10 @@ protected:
     QString previousFolder = QDir::currentPath();
     QTemporaryDir folder;
     Results results;
+    Journal journal;
     drill::SeededRandom random;
     BoxLog boxes;  // every box the drill showed
-    window::Program program{results, random, boxes};
+    window::Program program{results, random, boxes, journal};
     window::MainWindow& window = program.window;
     drill::DrillForm& form = program.form;
 
