@@ -59,7 +59,7 @@ void HeatMap(QPainter& painter, QPointF origin, const QString& title, const Heat
     constexpr qreal Cell = 24;
     constexpr qreal Row = 17;
     painter.setFont(Font(10, true));
-    painter.drawText(QRectF(origin.x(), origin.y(), 9 * Cell, 14), Qt::AlignLeft, title);
+    painter.drawText(QRectF(origin.x(), origin.y(), Width / 2 - 8, 14), Qt::AlignLeft, title);
     const qreal top = origin.y() + 16;
     painter.setFont(Font(8));
     for (int i = 0; i < TableSize; ++i) {
