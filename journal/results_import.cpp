@@ -22,6 +22,9 @@ namespace journal {
 
 namespace {
 
+// Far beyond what decades of drills write: one line is under 100 bytes.
+constexpr std::uintmax_t MaxResultsFileSize = 64 * 1024 * 1024;
+
 // The namespace of the UUIDs of imported drills (a version 5 UUID per line).
 const QUuid ImportedDrills(QStringLiteral("{4f0c7d7e-1b0e-4c55-9a55-2f7a1c9e3b21}"));
 
@@ -115,8 +118,14 @@ StoreResult ImportResultsFile(LocalStore& store, const fs::path& file, const std
         }
     }
 
+    // Only a plain file is read: a device in its place (a link to /dev/full,
+    // say) has no lines and may never end.
     std::string bytes;
-    if (fs::exists(file, error)) {
+    if (fs::is_regular_file(file, error)) {
+        if (fs::file_size(file, error) > MaxResultsFileSize) {
+            return StoreFailure{"Старые результаты из файла " + Quoted(file) +
+                                " не перенесены в журнал: файл слишком большой."};
+        }
         std::ifstream in(file, std::ios::binary);
         const int openError = errno;
         if (!in.is_open()) {

@@ -35,8 +35,9 @@ struct ImportOutcome {
 
 // Imports the results file into the journal once: a file already imported,
 // by its full path, is left alone, and a drill already in the journal is
-// not added again. A file that is not there counts as imported empty, since
-// every line written to it later is of a drill the journal keeps itself.
+// not added again. A file that is not there, or is no plain file, counts as
+// imported empty, since every line written to it later is of a drill the
+// journal keeps itself.
 StoreResult ImportResultsFile(LocalStore& store, const std::filesystem::path& file, const std::string& pupil,
                               const std::string& machine, ImportOutcome& outcome);
 

@@ -14,6 +14,7 @@ CYRILLIC = re.compile("[А-Яа-яЁё]")
 FILES = {
     "bin/tsifrokrut": 0o755,
     "share/tsifrokrut/muz.mp3": 0o644,
+    "share/tsifrokrut/class_server.sql": 0o644,
     f"share/applications/{APP_ID}.desktop": 0o644,
     f"share/applications/{APP_ID}.Progress.desktop": 0o644,
     f"share/metainfo/{APP_ID}.metainfo.xml": 0o644,

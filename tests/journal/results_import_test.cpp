@@ -139,4 +139,20 @@ TEST(ResultsImport, AMissingFileCountsAsImportedEmpty) {
     EXPECT_TRUE(DrillsOf(JournalIn(scratch.Path())).empty());
 }
 
+// The results file linked to a device that never ends, as the fault tests
+// of the results file do: nothing is read, and the import is done.
+TEST(ResultsImport, ReadsNoDeviceInTheFilesPlace) {
+    ScratchDirectory scratch;
+    fs::create_symlink("/dev/zero", "Результаты.txt");
+    LocalStore store(JournalIn(scratch.Path()));
+    ASSERT_EQ(store.Open(), std::nullopt);
+    ImportOutcome outcome;
+    ASSERT_EQ(ImportResultsFile(store, "Результаты.txt", "Маша", "класс-3", outcome), std::nullopt);
+    EXPECT_EQ(outcome.added, 0u);
+    EXPECT_EQ(outcome.skipped, 0u);
+    std::vector<ImportRecord> imports;
+    ASSERT_EQ(store.Imports(imports), std::nullopt);
+    EXPECT_EQ(imports.size(), 1u);
+}
+
 }  // namespace
