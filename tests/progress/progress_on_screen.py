@@ -131,12 +131,21 @@ def main():
         counts = {}
         # The pages by their underlined Russian letters: З, Г, Т.
         for key, page in (("alt+Cyrillic_ze", "table"), ("alt+Cyrillic_ghe", "charts"), ("alt+Cyrillic_te", "weak-facts")):
-            session.key(key)
             title = {"table": "Занятия", "charts": "Графики", "weak-facts": "Трудные примеры"}[page]
-            # The tab list is named after the page it shows.
-            wait_for(f"the page {title}", lambda: any(
-                child.getRoleName() == "page tab list" and child.name == title
-                for child in descendants(reader.frame())))
+            # The tab list is named after the page it shows. xdotool lends a
+            # Cyrillic letter a spare key for the moment of the press, and a
+            # busy program may read the key before the new key map: then the
+            # letter is pressed again.
+            shown = lambda: any(child.getRoleName() == "page tab list" and child.name == title
+                                for child in descendants(reader.frame()))
+            for attempt in range(3):
+                session.key(key)
+                try:
+                    wait_for(f"the page {title}", shown, timeout=5.0 if attempt < 2 else 15.0)
+                    break
+                except Failure:
+                    if attempt == 2:
+                        raise
             time.sleep(1.0)  # the page painted
             picture = arguments.pictures / f"progress-{page}.png"
             session.photograph(picture)
