@@ -7,6 +7,7 @@
 #include "journal/csv_export.h"
 #include "journal/journal.h"
 #include "journal/lazy_journal.h"
+#include "progress/progress_main.h"
 #include "program.h"
 #include "results/results_file.h"
 #include "utf8_character_set.h"
@@ -41,6 +42,7 @@ int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     window::UseUtf8CharacterSet();
     QApplication::setApplicationName(QString::fromLatin1(ApplicationName));
+    if (const auto status = progress::RunProgressViewIfAsked(QApplication::arguments())) return *status;
 
     results::ResultsFile results;
     drill::SeededRandom random;

@@ -23,7 +23,6 @@ class Installation(unittest.TestCase):
         cls.prefix = Path(cls.scratch.name) / "prefix"
         subprocess.run(["cmake", "--install", ARGS.build_dir, "--prefix", cls.prefix],
                        check=True, stdout=subprocess.DEVNULL, timeout=120)
-        cls.entry_path = cls.prefix / f"share/applications/{installed.APP_ID}.desktop"
         cls.metainfo_path = cls.prefix / f"share/metainfo/{installed.APP_ID}.metainfo.xml"
 
     @classmethod
@@ -48,23 +47,37 @@ class Installation(unittest.TestCase):
                 self.assertEqual(installed.png_size(self.prefix / icon), (size, size))
                 self.assertTrue(filecmp.cmp(self.prefix / icon, ARGS.source_dir / picture, shallow=False))
 
-    def test_desktop_entry_passes_its_validator(self):
-        run = subprocess.run(["desktop-file-validate", self.entry_path],
-                             capture_output=True, text=True, timeout=60)
-        self.assertEqual(run.returncode, 0, run.stdout + run.stderr)
-        self.assertEqual(run.stdout + run.stderr, "", "no warnings and no hints either")
+    def test_desktop_entries_pass_their_validator(self):
+        for file, _, _ in installed.DESKTOP_ENTRIES:
+            with self.subTest(entry=file):
+                run = subprocess.run(["desktop-file-validate", self.prefix / "share/applications" / file],
+                                     capture_output=True, text=True, timeout=60)
+                self.assertEqual(run.returncode, 0, run.stdout + run.stderr)
+                self.assertEqual(run.stdout + run.stderr, "", "no warnings and no hints either")
 
-    def test_desktop_entry_starts_the_installed_program_in_russian(self):
-        entry = installed.desktop_entry(self.entry_path)
-        self.assertEqual(entry["Type"], "Application")
-        self.assertEqual(entry["Name"], "Цифрокрут")
-        for key in ("Name", "GenericName", "Comment"):
-            self.assertRegex(entry[key], installed.CYRILLIC, key)
-        self.assertLessEqual({"Education", "Math"}, set(filter(None, entry["Categories"].split(";"))))
-        self.assertEqual(entry["Icon"], installed.APP_ID)
-        self.assertEqual(entry["Terminal"], "false")
-        command = shlex.split(entry["Exec"])[0]
-        self.assertTrue((self.prefix / "bin" / command).is_file(), f"{command} is installed in bin")
+    def test_desktop_entries_start_the_installed_program_in_russian(self):
+        for file, name, arguments in installed.DESKTOP_ENTRIES:
+            with self.subTest(entry=file):
+                entry = installed.desktop_entry(self.prefix / "share/applications" / file)
+                self.assertEqual(entry["Type"], "Application")
+                self.assertEqual(entry["Name"], name)
+                for key in ("Name", "GenericName", "Comment"):
+                    self.assertRegex(entry[key], installed.CYRILLIC, key)
+                self.assertLessEqual({"Education", "Math"}, set(filter(None, entry["Categories"].split(";"))))
+                self.assertEqual(entry["Icon"], installed.APP_ID)
+                self.assertEqual(entry["Terminal"], "false")
+                command, *rest = shlex.split(entry["Exec"])
+                self.assertTrue((self.prefix / "bin" / command).is_file(), f"{command} is installed in bin")
+                self.assertEqual(rest, arguments)
+
+    def test_copyright_names_the_gpl_version_3_or_later(self):
+        copyright = (self.prefix / "share/doc/tsifrokrut/copyright").read_text(encoding="utf-8")
+        self.assertRegex(copyright, r"(?m)^Format: https://www\.debian\.org/doc/packaging-manuals/copyright-format/1\.0/$")
+        self.assertRegex(copyright, r"(?m)^Files: \*\nCopyright: .+\nLicense: GPL-3\.0\+$")
+        self.assertIn("either version 3 of the License, or\n (at your option) any later version.", copyright)
+        self.assertIn("/usr/share/common-licenses/GPL-3", copyright)
+        licence_text = (ARGS.source_dir / "COPYING").read_text(encoding="utf-8")
+        self.assertTrue(licence_text.lstrip().startswith("GNU GENERAL PUBLIC LICENSE\n                       Version 3, 29 June 2007"))
 
     def test_metainfo_passes_its_validator(self):
         run = subprocess.run(["appstreamcli", "validate", "--no-net", "--no-color", self.metainfo_path],
@@ -79,7 +92,9 @@ class Installation(unittest.TestCase):
         self.assertEqual(component.findtext("name"), "Цифрокрут")
         self.assertRegex(component.findtext("summary"), installed.CYRILLIC)
         self.assertRegex("".join(component.find("description").itertext()), installed.CYRILLIC)
-        self.assertEqual(component.findtext("launchable"), self.entry_path.name)
+        self.assertEqual(component.findtext("project_license"), "GPL-3.0-or-later")
+        self.assertEqual([launchable.text for launchable in component.findall("launchable")],
+                         [file for file, _, _ in installed.DESKTOP_ENTRIES])
         self.assertEqual(component.findtext("provides/binary"), "tsifrokrut")
         self.assertLessEqual({"Education", "Math"},
                              {category.text for category in component.findall("categories/category")})

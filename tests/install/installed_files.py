@@ -16,10 +16,19 @@ FILES = {
     "share/tsifrokrut/muz.mp3": 0o644,
     "share/tsifrokrut/class_server.sql": 0o644,
     f"share/applications/{APP_ID}.desktop": 0o644,
+    f"share/applications/{APP_ID}.Progress.desktop": 0o644,
     f"share/metainfo/{APP_ID}.metainfo.xml": 0o644,
     f"share/icons/hicolor/64x64/apps/{APP_ID}.png": 0o644,
     f"share/icons/hicolor/256x256/apps/{APP_ID}.png": 0o644,
+    "share/doc/tsifrokrut/copyright": 0o644,
 }
+
+# Each desktop entry: its file name, its Name and the arguments after the
+# program in Exec.
+DESKTOP_ENTRIES = [
+    (f"{APP_ID}.desktop", "Цифрокрут", []),
+    (f"{APP_ID}.Progress.desktop", "Цифрокрут — успехи", ["--progress"]),
+]
 
 # Each icon, the picture it is made from and its size in pixels.
 ICONS = {
