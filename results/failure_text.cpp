@@ -49,19 +49,22 @@ std::string Reason(int error) {
 
 std::string Quoted(std::string_view name) { return "\"" + std::string(name) + "\""; }
 
-std::string OpenPrefix() {
-    return "Не удалось открыть файл " + Quoted(ResultsFileName) + " для записи результатов: ";
+std::string OpenPrefix(std::string_view path) {
+    return "Не удалось открыть файл " + Quoted(path) + " для записи результатов: ";
 }
 
 }  // namespace
 
-std::string OpenFailureText(int error) { return OpenPrefix() + Reason(error) + "."; }
-
-std::string WriteFailureText(int error) {
-    return "Не удалось записать результат в файл " + Quoted(ResultsFileName) + ": " +
-           Reason(error) + ".";
+std::string OpenFailureText(int error, std::string_view path) {
+    return OpenPrefix(path) + Reason(error) + ".";
 }
 
-std::string NoCodePageText() { return OpenPrefix() + std::string(NoCodePageReason) + "."; }
+std::string WriteFailureText(int error, std::string_view path) {
+    return "Не удалось записать результат в файл " + Quoted(path) + ": " + Reason(error) + ".";
+}
+
+std::string NoCodePageText(std::string_view path) {
+    return OpenPrefix(path) + std::string(NoCodePageReason) + ".";
+}
 
 }  // namespace results
