@@ -64,6 +64,7 @@ QObject* CreateLabel(const ElementLayout& row, QWidget& window) {
     Place(*label, row);
     label->setAlignment(ToQtAlignment(row.alignment) | Qt::AlignTop);
     if (row.textColour) label->SetForeColour(*row.textColour);
+    label->SetFit(row.fit);
     label->setText(ToQString(row.caption));
     return label;
 }
