@@ -42,6 +42,14 @@ class Installation(unittest.TestCase):
         music = (self.prefix / "bin" / installed.MUSIC_BESIDE_PROGRAM).resolve()
         self.assertTrue(filecmp.cmp(music, ARGS.source_dir / "assets/muz.mp3", shallow=False))
 
+    def test_the_default_music_lasts_the_longest_drill_in_one_channel(self):
+        music = self.prefix / "share/tsifrokrut/muz.mp3"
+        seconds, modes = installed.mp3_sound(music)
+        self.assertGreaterEqual(seconds, installed.MUSIC_SECONDS_AT_LEAST)
+        self.assertEqual(modes, {installed.MP3_MONO})
+        self.assertLessEqual(music.stat().st_size, installed.MUSIC_BYTES_AT_MOST)
+        print(f"\n  default music: {seconds:.1f} s, mono, {music.stat().st_size} bytes", file=sys.stderr)
+
     def test_icons_named_after_the_application_at_their_sizes(self):
         for icon, (picture, size) in installed.ICONS.items():
             with self.subTest(icon=icon):
