@@ -50,6 +50,9 @@ CAPTIONS = [
 ]
 
 RESULTS_FILE = "Результаты.txt"
+# The boxes at the end of a drill take keys once the keyboard has been quiet
+# for 0.7 s since they came up; a pupil reads them a little longer.
+BOX_READING_SECONDS = 1
 
 
 class Failure(Exception):
@@ -337,12 +340,14 @@ def run_drill(session, reader):
     check(time.monotonic() - started >= 59, "the drill ended early")
     check("Время закончилось!" in reader.box_text(time_up), reader.box_text(time_up))
     session.give_focus_to_window(time_up.name)
+    time.sleep(BOX_READING_SECONDS)  # the box takes keys once the keyboard has been quiet
     session.key("Return")
     summary = wait_for("the summary box", lambda: reader.box(" Ваши успехи"))
     text = reader.box_text(summary)
     for line in ("Решено примеров: 3", "Решено правильно: 2", "Закрыть программу?"):
         check(line in text, f"the summary says {text!r}")
     session.give_focus_to_window(summary.name)
+    time.sleep(BOX_READING_SECONDS)
     session.key("Tab", "Return")  # "Нет": choose the next drill
 
     wait_for("the lists back for the next drill",

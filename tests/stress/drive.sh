@@ -107,6 +107,13 @@ window_shown() {
 
 key() { xdotool key --delay 50 "$@"; }
 
+# The boxes at the end of a drill take keys only once the keyboard has been
+# quiet for 0.7 s since they came up: a pupil who has read one presses a key.
+key_when_read() {
+    sleep 1
+    key "$@"
+}
+
 # The first item of each list (addition, level 1, one minute), picked with
 # the arrow keys, then Start with the space bar.
 start_drill() {
