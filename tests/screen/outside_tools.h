@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QString>
 #include <QStringList>
 
@@ -18,3 +19,11 @@ QString WaitForWindow(const QString& nameExpression, int timeoutMs = 15000);
 
 // Whether a visible window whose name matches is there right now.
 bool WindowShown(const QString& nameExpression);
+
+// A picture of the window's client area taken with ImageMagick's import and
+// kept in `file`; null if none could be taken.
+QImage Screenshot(const QString& windowId, const QString& file);
+
+// Gives the window the keyboard and types the keys, xdotool's names, one
+// after another.
+bool PressKeys(const QString& windowId, const QStringList& keys);
