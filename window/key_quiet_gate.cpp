@@ -14,6 +14,8 @@ KeyQuietGate::KeyQuietGate(QWidget& guarded, std::chrono::milliseconds quiet)
     QCoreApplication::instance()->installEventFilter(this);
 }
 
+KeyQuietGate::~KeyQuietGate() { QCoreApplication::instance()->removeEventFilter(this); }
+
 bool KeyQuietGate::IsOpen() const { return sinceLastKey_.elapsed() >= quiet_.count(); }
 
 bool KeyQuietGate::Guards(QObject* watched) const {

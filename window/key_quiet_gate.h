@@ -15,6 +15,9 @@ namespace window {
 class KeyQuietGate final : public QObject {
 public:
     KeyQuietGate(QWidget& guarded, std::chrono::milliseconds quiet);
+    ~KeyQuietGate() override;
+    KeyQuietGate(const KeyQuietGate&) = delete;
+    KeyQuietGate& operator=(const KeyQuietGate&) = delete;
 
     // Whether keys reach the window now.
     bool IsOpen() const;
