@@ -25,7 +25,7 @@ qsizetype QuotedEnd(const QString& format, qsizetype at) {
     return format.size();
 }
 
-// The length of the run of `letter` that starts at `at`.
+// How many times the letter at `at` comes in a row from there.
 qsizetype RunLength(const QString& format, qsizetype at) {
     qsizetype end = at;
     while (end < format.size() && format[end] == format[at]) ++end;
