@@ -114,6 +114,15 @@ void Enter(bool autoRepeat = false) {
     QApplication::sendEvent(target, &release);
 }
 
+// Waits for the box to take the keyboard, as the window system gives it to
+// a new window; a box that never does is closed, so that the test goes on.
+bool KeyboardOn(QMessageBox& box) {
+    if (QTest::qWaitForWindowActive(&box) && QApplication::focusWidget() != nullptr) return true;
+    ADD_FAILURE() << "the box never took the keyboard";
+    box.close();
+    return false;
+}
+
 struct EndBox {
     const char* title;
     BoxStyle style;
@@ -142,6 +151,7 @@ TEST(EndOfDrillBox, TakesKeysOnlyOnceTheKeyboardHasBeenQuiet) {
         window::MessageBoxes boxes(owner);
         Hurry hurry;
         BoxPresser presser([&](QMessageBox& box) {
+            if (!KeyboardOn(box)) return;
             for (int press = 0; press < 8; ++press) {
                 Enter();
                 QTest::qWait(250);
@@ -196,7 +206,9 @@ TEST(OtherBox, TakesEnterAtOnce) {
         SCOPED_TRACE(title);
         QWidget owner;
         window::MessageBoxes boxes(owner);
-        BoxPresser presser([](QMessageBox&) { Enter(); });
+        BoxPresser presser([](QMessageBox& box) {
+            if (KeyboardOn(box)) Enter();
+        });
         EXPECT_EQ(boxes.Show("текст", style, title), expected);
     }
 }
