@@ -43,12 +43,12 @@ constexpr std::string_view LockTimeoutReason = "файл слишком долг
 
 std::string Quoted(std::string_view name) { return "\"" + std::string(name) + "\""; }
 
-std::string OpenPrefix() {
-    return "Не удалось открыть файл " + Quoted(ResultsFileName) + " для записи результатов: ";
+std::string OpenPrefix(std::string_view path) {
+    return "Не удалось открыть файл " + Quoted(path) + " для записи результатов: ";
 }
 
-std::string WritePrefix() {
-    return "Не удалось записать результат в файл " + Quoted(ResultsFileName) + ": ";
+std::string WritePrefix(std::string_view path) {
+    return "Не удалось записать результат в файл " + Quoted(path) + ": ";
 }
 
 }  // namespace
@@ -60,12 +60,20 @@ std::string SystemErrorReason(int error) {
     return "системная ошибка " + std::to_string(error) + " (" + std::strerror(error) + ")";
 }
 
-std::string OpenFailureText(int error) { return OpenPrefix() + SystemErrorReason(error) + "."; }
+std::string OpenFailureText(int error, std::string_view path) {
+    return OpenPrefix(path) + SystemErrorReason(error) + ".";
+}
 
-std::string WriteFailureText(int error) { return WritePrefix() + SystemErrorReason(error) + "."; }
+std::string WriteFailureText(int error, std::string_view path) {
+    return WritePrefix(path) + SystemErrorReason(error) + ".";
+}
 
-std::string LockTimeoutText() { return WritePrefix() + std::string(LockTimeoutReason) + "."; }
+std::string LockTimeoutText(std::string_view path) {
+    return WritePrefix(path) + std::string(LockTimeoutReason) + ".";
+}
 
-std::string NoCodePageText() { return OpenPrefix() + std::string(NoCodePageReason) + "."; }
+std::string NoCodePageText(std::string_view path) {
+    return OpenPrefix(path) + std::string(NoCodePageReason) + ".";
+}
 
 }  // namespace results

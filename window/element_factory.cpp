@@ -1,7 +1,5 @@
 #include "element_factory.h"
 
-#include <QPixmap>
-
 #include "combo_box.h"
 #include "element_font.h"
 #include "label.h"
@@ -41,8 +39,7 @@ QObject* CreateTextBox(const ElementLayout& row, QWidget& window) {
 }
 
 QObject* CreateButton(const ElementLayout& row, QWidget& window) {
-    pictures::Register();
-    auto* button = new PictureButton(QPixmap(ToQString(pictures::Start)), &window);
+    auto* button = new PictureButton(pictures::Picture(pictures::Start), &window);
     Place(*button, row);
     // Enter presses Start, as Space does, once the Tab key has brought the
     // focus to it; outside a dialog a button takes only Space by default.
@@ -64,6 +61,7 @@ QObject* CreateLabel(const ElementLayout& row, QWidget& window) {
     Place(*label, row);
     label->setAlignment(ToQtAlignment(row.alignment) | Qt::AlignTop);
     if (row.textColour) label->SetForeColour(*row.textColour);
+    label->SetFit(row.fit);
     label->setText(ToQString(row.caption));
     return label;
 }

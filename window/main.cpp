@@ -11,6 +11,7 @@
 #include "program.h"
 #include "results/results_file.h"
 #include "utf8_character_set.h"
+#include "working_folder.h"
 
 namespace {
 
@@ -44,7 +45,8 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QString::fromLatin1(ApplicationName));
     if (const auto status = progress::RunProgressViewIfAsked(QApplication::arguments())) return *status;
 
-    results::ResultsFile results;
+    results::ResultsFile results(window::EnterWorkingFolder(QApplication::arguments()) /
+                                 results::ResultsFileName);
     drill::SeededRandom random;
     journal::LazyJournal journal;  // opened when the first drill begins
     window::Program program(results, random, journal);

@@ -2,7 +2,6 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QIcon>
 #include <QPainter>
 #include <QTimer>
 #include <algorithm>
@@ -35,8 +34,7 @@ constexpr Qt::WindowFlags FrameFlags = Qt::Window | Qt::CustomizeWindowHint | Qt
 MainWindow::MainWindow() : QWidget(nullptr, FrameFlags) {
     setObjectName(ToQString(WindowObjectName));
     setWindowTitle(ToQString(drill::messages::StartCaption));
-    pictures::Register();
-    setWindowIcon(QIcon(ToQString(pictures::Icon)));
+    setWindowIcon(pictures::Picture(pictures::Icon));
     resize(TwipsToPixels(ClientWidthTwips), TwipsToPixels(ClientHeightTwips));
     SetBackColour(drill::colours::ButtonFace);
 

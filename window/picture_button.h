@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QPixmap>
 #include <QPushButton>
 
@@ -9,15 +10,17 @@ namespace window {
 
 // A push button that shows a picture instead of a caption: centred on the
 // button's face at the picture's own size, never stretched, with whatever
-// overhangs the face cut off.
+// overhangs the face cut off. The picture may come at several densities;
+// the one that suits the screen is drawn.
 class PictureButton final : public QPushButton, public drill::ButtonElement {
     Q_OBJECT
 public:
-    PictureButton(QPixmap picture, QWidget* parent);
+    PictureButton(QIcon picture, QWidget* parent);
 
     void SetVisible(bool visible) override;
 
-    const QPixmap& Picture() const { return picture_; }
+    // The picture as drawn on this button's screen.
+    QPixmap Picture() const;
     // Where the picture is drawn, in the button's coordinates.
     QRect PictureRect() const;
     // The part of the button the picture may cover: inside its frame.
@@ -27,7 +30,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QPixmap picture_;
+    QIcon picture_;
+    QSize pictureSize_;  // in device-independent pixels
 };
 
 }  // namespace window

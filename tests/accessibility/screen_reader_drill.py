@@ -52,6 +52,9 @@ CAPTIONS = [
 ]
 
 RESULTS_FILE = "Результаты.txt"
+# The boxes at the end of a drill take keys once the keyboard has been quiet
+# for 0.7 s since they came up; a pupil reads them a little longer.
+BOX_READING_SECONDS = 1
 
 
 class Failure(Exception):
@@ -380,6 +383,7 @@ def run_drill(session, reader):
     time_up = wait_for("the box saying the time is up", lambda: reader.box(" Внимание!"), timeout=90)
     check(time.monotonic() - started >= 59, "the drill ended early")
     check("Время закончилось!" in reader.box_text(time_up), reader.box_text(time_up))
+    time.sleep(BOX_READING_SECONDS)  # the box takes keys once the keyboard has been quiet
     session.press_until("the box saying the time is up gone", ["Return"], lambda: not reader.box(" Внимание!"),
                         focus=" Внимание!")
     summary = wait_for("the summary box", lambda: reader.box(" Ваши успехи"))
@@ -387,6 +391,7 @@ def run_drill(session, reader):
     for line in ("Решено примеров: 3", "Решено правильно: 2", "Закрыть программу?"):
         check(line in text, f"the summary says {text!r}")
     # "Нет": choose the next drill.
+    time.sleep(BOX_READING_SECONDS)
     session.press_until("the focus on \"Нет\"", ["Tab"], lambda: reader.focused(reader.button(summary, "Нет")),
                         focus=" Ваши успехи")
     session.press_until("the summary box gone", ["Return"], lambda: not reader.box(" Ваши успехи"),

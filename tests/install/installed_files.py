@@ -39,12 +39,48 @@ ICONS = {
 # Where the program looks for its default music, from its own folder.
 MUSIC_BESIDE_PROGRAM = "../share/tsifrokrut/muz.mp3"
 
+# The default music outlasts the longest drill, five minutes, and the box
+# that says the time is up; one channel, and small enough to ship.
+MUSIC_SECONDS_AT_LEAST = 5 * 60 + 10
+MUSIC_BYTES_AT_MOST = 3 * 1024 * 1024
+
+# MPEG-1 Layer III: kbit/s by bit rate index, samples a second by rate index.
+MP3_BIT_RATES = [None, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, None]
+MP3_SAMPLE_RATES = [44100, 48000, 32000, None]
+MP3_SAMPLES_PER_FRAME = 1152
+MP3_MONO = 3
+
 
 def png_size(path: Path) -> tuple[int, int]:
     data = path.read_bytes()[:24]
     if data[:8] != b"\x89PNG\r\n\x1a\n" or data[12:16] != b"IHDR":
         raise ValueError(f"{path} is no PNG picture")
     return struct.unpack(">II", data[16:24])
+
+
+def mp3_sound(path: Path) -> tuple[float, set[int]]:
+    """How many seconds of sound an MPEG-1 Layer III file holds, counted
+    frame by frame, and the channel modes of its frames."""
+    data = path.read_bytes()
+    at = 0
+    if data[:3] == b"ID3":
+        size = data[6:10]
+        at = 10 + (size[0] << 21 | size[1] << 14 | size[2] << 7 | size[3])
+    seconds = 0.0
+    modes = set()
+    while at + 4 <= len(data):
+        header = int.from_bytes(data[at:at + 4], "big")
+        version, layer = header >> 19 & 3, header >> 17 & 3
+        bit_rate = MP3_BIT_RATES[header >> 12 & 15]
+        sample_rate = MP3_SAMPLE_RATES[header >> 10 & 3]
+        if header >> 21 != 0x7FF or version != 3 or layer != 1 or not bit_rate or not sample_rate:
+            if data[at:at + 3] == b"TAG" and len(data) - at == 128:
+                break  # an ID3v1 tag ends the file
+            raise ValueError(f"{path}: no MPEG-1 Layer III frame at byte {at}")
+        seconds += MP3_SAMPLES_PER_FRAME / sample_rate
+        modes.add(header >> 6 & 3)
+        at += 144000 * bit_rate // sample_rate + (header >> 9 & 1)
+    return seconds, modes
 
 
 def desktop_entry(path: Path) -> configparser.SectionProxy:

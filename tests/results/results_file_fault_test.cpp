@@ -23,9 +23,10 @@ namespace fs = std::filesystem;
 namespace {
 
 const fs::path FileName{std::string(results::ResultsFileName)};
-const std::string OpenFailed =
-    "Не удалось открыть файл \"Результаты.txt\" для записи результатов: ";
-const std::string WriteFailed = "Не удалось записать результат в файл \"Результаты.txt\": ";
+// The sentences name the file by its full path in the working folder.
+std::string WholePath() { return (fs::current_path() / FileName).string(); }
+std::string OpenFailed() { return "Не удалось открыть файл \"" + WholePath() + "\" для записи результатов: "; }
+std::string WriteFailed() { return "Не удалось записать результат в файл \"" + WholePath() + "\": "; }
 
 // "старая строка" and a line end, as an earlier run left it.
 const std::string EarlierLine = Hex("f1 f2 e0 f0 e0 ff 20 f1 f2 f0 ee ea e0 0d 0a");
@@ -67,8 +68,8 @@ TEST(ResultsFileFaults, OpenReportsWhyTheFileCannotBeOpened) {
         ScratchDirectory scratch;
         fault.arrange();
         auto file = MakeFile();
-        EXPECT_EQ(file.Open(), OpenFailed + fault.reason) << fault.what;
-        EXPECT_EQ(file.Append(Addition), WriteFailed + "файл не открыт.") << fault.what;
+        EXPECT_EQ(file.Open(), OpenFailed() + fault.reason) << fault.what;
+        EXPECT_EQ(file.Append(Addition), WriteFailed() + "файл не открыт.") << fault.what;
         file.Close();
     }
 }
@@ -84,14 +85,14 @@ struct PermissionCase {
 TEST(ResultsFileFaults, OpenReportsMissingPermission) {
     const PermissionCase cases[] = {
         {"a read-only folder", [] { fs::permissions(".", fs::perms(0555)); },
-         OpenFailed + "нет доступа к файлу или папке."},
+         "нет доступа к файлу или папке."},
         {"a read-only file",
          [] {
              fs::permissions(".", fs::perms(0755));
              WriteBytes(FileName, EarlierLine);
              fs::permissions(FileName, fs::perms(0444));
          },
-         OpenFailed + "нет доступа к файлу или папке."},
+         "нет доступа к файлу или папке."},
         {"an open folder", [] { fs::permissions(".", fs::perms(0777)); }, ""},
     };
     for (const auto& c : cases) {
@@ -102,7 +103,7 @@ TEST(ResultsFileFaults, OpenReportsMissingPermission) {
             if (auto failure = file.Open()) return *failure;
             return file.Append(Addition).value_or("");
         });
-        EXPECT_EQ(reason, c.reason) << c.what;
+        EXPECT_EQ(reason, c.reason.empty() ? "" : OpenFailed() + c.reason) << c.what;
         if (c.reason.empty()) {
             EXPECT_EQ(ReadBytes(FileName), AdditionLine) << c.what;
         } else if (fs::exists(FileName)) {
@@ -118,8 +119,8 @@ TEST(ResultsFileFaults, AppendReportsAFullDevice) {
     fs::create_symlink("/dev/full", FileName);
     auto file = MakeFile();
     ASSERT_EQ(file.Open(), std::nullopt);
-    EXPECT_EQ(file.Append(Addition), WriteFailed + "на диске не осталось места.");
-    EXPECT_EQ(file.Append(Addition), WriteFailed + "на диске не осталось места.");
+    EXPECT_EQ(file.Append(Addition), WriteFailed() + "на диске не осталось места.");
+    EXPECT_EQ(file.Append(Addition), WriteFailed() + "на диске не осталось места.");
     file.Close();
 }
 
@@ -168,7 +169,7 @@ TEST(ResultsFileFaults, AppendTakesBackALineThatDidNotFit) {
         ASSERT_EQ(file.Open(), std::nullopt) << c.what;
         {
             const FileSizeLimit limit(EarlierLine.size() + c.room);
-            EXPECT_EQ(file.Append(Addition), WriteFailed + "файл стал слишком большим.") << c.what;
+            EXPECT_EQ(file.Append(Addition), WriteFailed() + "файл стал слишком большим.") << c.what;
         }
         EXPECT_EQ(ReadBytes(FileName), EarlierLine) << c.what;
 
@@ -187,14 +188,14 @@ TEST(ResultsFileFaults, AppendWaitsForAnotherHolderOfTheFile) {
         const char* what;
         int command;
         std::optional<std::chrono::milliseconds> held;  // nothing: held throughout
-        std::string expected;
+        std::string reason;  // nothing: the line is written
         std::string contentAfter;
     };
     const Case cases[] = {
         {"another copy's lock, let go after 300 ms", F_OFD_SETLK, std::chrono::milliseconds(300), "",
          EarlierLine + AdditionLine},
         {"a record lock kept throughout", F_SETLK, std::nullopt,
-         WriteFailed + "файл слишком долго занят другой программой.", EarlierLine},
+         "файл слишком долго занят другой программой.", EarlierLine},
     };
     for (const auto& c : cases) {
         ScratchDirectory scratch;
@@ -217,7 +218,8 @@ TEST(ResultsFileFaults, AppendWaitsForAnotherHolderOfTheFile) {
                 ::fcntl(holder, c.command, &unlock);
             });
         }
-        EXPECT_EQ(file.Append(Addition).value_or(""), c.expected) << c.what;
+        const std::string expected = c.reason.empty() ? "" : WriteFailed() + c.reason;
+        EXPECT_EQ(file.Append(Addition).value_or(""), expected) << c.what;
         if (release.joinable()) release.join();
         ::close(holder);
         file.Close();

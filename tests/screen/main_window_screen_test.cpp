@@ -49,13 +49,6 @@ const std::map<std::string_view, int> CaptionLines{{"secondsCaption", 2}, {"hint
 
 QString ScreenshotPath(const QString& name) { return QDir(QStringLiteral(SCREENSHOT_FOLDER)).filePath(name); }
 
-QImage Screenshot(const QString& windowId, const QString& file) {
-    if (!RunTool(QStringLiteral("import"), {QStringLiteral("-silent"), QStringLiteral("-window"), windowId, file})
-             .succeeded)
-        return {};
-    return QImage(file).convertToFormat(QImage::Format_RGB32);
-}
-
 QString Property(const QString& windowId, const QString& name) {
     return RunTool(QStringLiteral("xprop"), {QStringLiteral("-id"), windowId, QStringLiteral("-notype"), name})
         .output.trimmed();

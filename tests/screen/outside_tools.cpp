@@ -56,3 +56,18 @@ bool PressUntilGone(const QString& windowId, const QString& nameExpression, cons
     }
     return !WindowShown(nameExpression);
 }
+
+QImage Screenshot(const QString& windowId, const QString& file) {
+    if (!RunTool(QStringLiteral("import"), {QStringLiteral("-silent"), QStringLiteral("-window"), windowId, file})
+             .succeeded)
+        return {};
+    return QImage(file).convertToFormat(QImage::Format_RGB32);
+}
+
+bool PressKeys(const QString& windowId, const QStringList& keys) {
+    return RunTool(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), windowId}, 5000)
+               .succeeded &&
+           RunTool(QStringLiteral("xdotool"), QStringList{QStringLiteral("key"), QStringLiteral("--delay"),
+                                                          QStringLiteral("100")} + keys)
+               .succeeded;
+}

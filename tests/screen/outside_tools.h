@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QString>
 #include <QStringList>
 
@@ -30,3 +31,11 @@ bool WindowShown(const QString& nameExpression);
 // acted on the one before.
 bool PressUntilGone(const QString& windowId, const QString& nameExpression, const QString& key,
                     int timeoutMs = 60000);
+
+// A picture of the window's client area taken with ImageMagick's import and
+// kept in `file`; null if none could be taken.
+QImage Screenshot(const QString& windowId, const QString& file);
+
+// Gives the window the keyboard and types the keys, xdotool's names, one
+// after another.
+bool PressKeys(const QString& windowId, const QStringList& keys);

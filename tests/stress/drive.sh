@@ -142,6 +142,13 @@ close_box() {
     done
 }
 
+# The boxes at the end of a drill take keys only once the keyboard has been
+# quiet for 0.7 s since they came up: a pupil reads one first, then presses.
+close_read_box() {
+    sleep 1
+    close_box "$@"
+}
+
 # The first item of each list (addition, level 1, one minute), picked with
 # the arrow keys, then Start with the space bar.
 start_drill() {

@@ -73,6 +73,7 @@ private:
         std::uint32_t& right = counts.right;
         std::optional<BoxPresser> summary;
         QString clockBehindSummary;
+        bool summaryUpAfterHeldEnter = false;
         for (int second = 1; second <= DrillSeconds; ++second) {
             for (int press = 0; press < PressesPerSecond; ++press) {
                 const std::optional<int> solution = Solve(this->Label("problem").text());
@@ -94,10 +95,19 @@ private:
 
             if (second == DrillSeconds) {
                 this->window.Boxes().AnswerNext(answer::Ok);  // "Время закончилось!"
-                // Enter is still held when the summary comes up: it picks "Да".
+                // Enter is still held when the summary comes up: its repeats
+                // change nothing. Once the key has been let go for a while, one
+                // press picks "Да".
                 summary.emplace([&](QMessageBox& box) {
                     clockBehindSummary = this->Text("secondsBox").text();
-                    HeldEnter(box.focusWidget() != nullptr ? *box.focusWidget() : box);
+                    QWidget& keyboard = box.focusWidget() != nullptr ? *box.focusWidget() : box;
+                    for (int repeat = 0; repeat < 20; ++repeat) {
+                        HeldEnter(keyboard);
+                        QTest::qWait(30);
+                    }
+                    summaryUpAfterHeldEnter = box.isVisible();
+                    QTest::qWait(static_cast<int>(window::MessageBoxes::KeyQuiet.count()) + 150);
+                    QTest::keyClick(&keyboard, Qt::Key_Return);
                 });
             }
             ASSERT_NO_FATAL_FAILURE(this->Tick());
@@ -110,6 +120,7 @@ private:
         const auto elapsed = std::chrono::steady_clock::now() - started;
 
         ASSERT_TRUE(summary->Seen().seen);
+        EXPECT_TRUE(summaryUpAfterHeldEnter) << "the held Enter answered the summary unread";
         EXPECT_EQ(clockBehindSummary, QString::number(DrillSeconds));
         EXPECT_EQ(this->Record().elapsedSeconds, DrillSeconds);
         EXPECT_FALSE(this->Clock().isActive());

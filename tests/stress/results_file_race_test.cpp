@@ -28,7 +28,10 @@ const std::string LineHead = results::ToWindows1251("01.02.2025, 10:00:00. Сл�
 const std::string LineMiddle = results::ToWindows1251(", решено правильно: ");
 const std::string LineEnd = ".\r\n";
 
-const std::string DiskFull = "Не удалось записать результат в файл \"Результаты.txt\": на диске не осталось места.";
+// Each writer's box names the file by its full path, which lies on the
+// test's own disk.
+const std::string DiskFullLead = "Не удалось записать результат в файл \"/";
+const std::string DiskFullEnd = "/Результаты.txt\": на диске не осталось места.";
 
 // More than any writer gets onto the small disk: a writer still going by
 // then has never met a full disk.
@@ -241,7 +244,9 @@ TEST_F(ResultsFileCrowd, FillingASmallDiskLosesNoLineReportedWritten) {
         const Tally tally = RunAndCheck(crowd, reports);
         if (!skipped_.empty()) GTEST_SKIP() << skipped_;
         EXPECT_GT(tally.reported, 0u);
-        for (const WriterReport& report : reports) EXPECT_EQ(report.stop, DiskFull);
+        for (const WriterReport& report : reports) {
+            EXPECT_TRUE(report.stop.starts_with(DiskFullLead) && report.stop.ends_with(DiskFullEnd)) << report.stop;
+        }
     }
 }
 

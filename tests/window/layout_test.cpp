@@ -122,7 +122,10 @@ TEST_F(Layout, TextColoursAlignmentAndCaptions) {
             EXPECT_EQ(label->palette().color(QPalette::WindowText), FromBgr(*e.colour));
             EXPECT_EQ(label->alignment() & Qt::AlignHorizontal_Mask, e.alignment);
             EXPECT_EQ(label->text().toStdString(), e.caption);
-            EXPECT_TRUE(label->wordWrap());
+            // The problem keeps to one line; every other caption wraps.
+            const bool oneLine = std::string_view(e.role) == "problem";
+            EXPECT_EQ(label->Fit(), oneLine ? window::CaptionFit::OneLine : window::CaptionFit::Wrap);
+            EXPECT_EQ(label->wordWrap(), !oneLine);
             EXPECT_FALSE(label->autoFillBackground()) << "labels let the window's colour through";
         } else if (auto* box = qobject_cast<window::TextBox*>(&element)) {
             EXPECT_EQ(box->palette().color(QPalette::Active, QPalette::Text), FromBgr(*e.colour));

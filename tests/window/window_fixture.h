@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QKeySequence>
 #include <QMessageBox>
 #include <QTemporaryDir>
@@ -26,6 +27,7 @@
 #include "window/combo_box.h"
 #include "window/label.h"
 #include "window/main_window.h"
+#include "window/message_boxes.h"
 #include "window/music_player.h"
 #include "window/picture_button.h"
 #include "window/program.h"
@@ -126,13 +128,22 @@ protected:
     }
 
     // Answers the next message boxes on the screen with keys, one list of
-    // keys per box, as they come up.
+    // keys per box, as they come up: at once, or once a box at the end of a
+    // drill has been up long enough to take keys.
     void AnswerBoxes(std::initializer_list<std::vector<QKeyCombination>> answers) {
         boxAnswers.insert(boxAnswers.end(), answers);
         boxWatch.setInterval(10);
         boxWatch.callOnTimeout([this] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (box == nullptr || !box->isActiveWindow() || boxAnswers.empty()) return;
+            if (box == nullptr || !box->isActiveWindow() || boxAnswers.empty()) {
+                boxUp.invalidate();
+                return;
+            }
+            if (!boxUp.isValid()) boxUp.start();
+            if (window::MessageBoxes::WaitsForQuietKeys(box->windowTitle().toStdString()) &&
+                boxUp.elapsed() <= window::MessageBoxes::KeyQuiet.count() + QuietMarginMs)
+                return;
+            boxUp.invalidate();
             const std::vector<QKeyCombination> keys = boxAnswers.front();
             boxAnswers.pop_front();
             for (const QKeyCombination& key : keys) Press(key);
@@ -154,8 +165,12 @@ protected:
     }
 
 private:
+    // How much longer than the boxes' quiet time the answers wait.
+    static constexpr int QuietMarginMs = 150;
+
     std::deque<std::vector<QKeyCombination>> boxAnswers;
     QTimer boxWatch;
+    QElapsedTimer boxUp;
 };
 
 // Only the results file is a fake.
