@@ -25,11 +25,17 @@ std::uint8_t ChoiceFromList(int listIndex, std::size_t itemCount) {
 
 DrillForm::DrillForm(Roster roster, RandomSource& random, ResultsLog& results,
                      std::function<double()> secondsSinceMidnight)
+    : DrillForm(roster, random, results, noJournal_, std::move(secondsSinceMidnight)) {}
+
+DrillForm::DrillForm(Roster roster, RandomSource& random, ResultsLog& results, DrillJournal& journal,
+                     std::function<double()> secondsSinceMidnight, MonotonicClock clock)
     : ui_(roster),
       problems_(record_, roster.problem, random),
       random_(random),
       results_(results),
-      secondsSinceMidnight_(std::move(secondsSinceMidnight)) {}
+      journal_(journal),
+      secondsSinceMidnight_(std::move(secondsSinceMidnight)),
+      clock_(std::move(clock)) {}
 
 void DrillForm::OnLoad() {
     ui_.boxes.Show(Text(messages::WelcomeText), BoxStyle::OkOnly, Text(messages::WelcomeTitle));
@@ -37,7 +43,13 @@ void DrillForm::OnLoad() {
     if (auto failure = results_.Open()) FailOnResults(*failure);
 }
 
-void DrillForm::OnUnload() { results_.Close(); }
+void DrillForm::OnUnload() {
+    if (drillRunning_) {
+        drillRunning_ = false;
+        journal_.DrillEnded(DrillEnding::WindowClosed, record_.solvedCount, record_.correctCount);
+    }
+    results_.Close();
+}
 
 void DrillForm::OnOperationPicked() {
     const auto row = OperationKindAt(ui_.operationList.ListIndex());
@@ -79,7 +91,10 @@ void DrillForm::BeginDrill() {
     record_.correctCount = 0;
     record_.elapsedSeconds = 0;
     record_.elapsedMinutes = 0;
+    drillRunning_ = true;
+    journal_.DrillBegun({record_.operationKind, record_.operationName, record_.level, record_.drillMinutes});
     problems_.MakeNext();
+    problemShownAt_ = clock_();
     ui_.answerBox.SetText("");
     ui_.answerBox.SetFocus();
     ui_.music.SetUrl(Text(messages::MusicFile));
@@ -107,15 +122,22 @@ void DrillForm::OnAnswerKey(int keyCode) {
 }
 
 void DrillForm::CheckAnswer() {
-    const double typed = ReadAnswer(ui_.answerBox.Text());
-    if (typed == static_cast<double>(record_.expectedAnswer)) {
+    const auto entered = clock_();
+    std::string typedText = ui_.answerBox.Text();
+    const double typed = ReadAnswer(typedText);
+    const bool right = typed == static_cast<double>(record_.expectedAnswer);
+    if (right) {
         ++record_.correctCount;
         ui_.window.SetBackColour(colours::RightAnswer);
     } else {
         ui_.window.SetBackColour(colours::WrongAnswer);
     }
     ++record_.solvedCount;
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(entered - problemShownAt_);
+    journal_.AnswerJudged({problems_.Shown(), record_.firstNumber, record_.secondNumber, record_.expectedAnswer,
+                           std::move(typedText), typed, right, took.count()});
     problems_.MakeNext();
+    problemShownAt_ = clock_();
     ui_.answerBox.SetText("");
     ui_.answerBox.SetFocus();
 }
@@ -134,6 +156,8 @@ void DrillForm::EndDrill() {
     ui_.problem.SetCaption("");
     ui_.answerBox.SetText("");
     ui_.answerBox.SetEnabled(false);
+    drillRunning_ = false;
+    journal_.DrillEnded(DrillEnding::TimeUp, record_.solvedCount, record_.correctCount);
     ui_.boxes.Show(Text(messages::TimeUpText), BoxStyle::OkOnly, Text(messages::TimeUpTitle));
     ui_.music.Close();
     ui_.window.SetBackColour(colours::ButtonFace);

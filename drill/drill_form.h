@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "drill_journal.h"
 #include "drill_record.h"
 #include "elements.h"
 #include "problems.h"
@@ -19,6 +20,10 @@ class DrillForm {
 public:
     DrillForm(Roster roster, RandomSource& random, ResultsLog& results,
               std::function<double()> secondsSinceMidnight = SecondsSinceMidnight);
+    // The journal is told of each drill and each answer, timed by `clock`.
+    DrillForm(Roster roster, RandomSource& random, ResultsLog& results, DrillJournal& journal,
+              std::function<double()> secondsSinceMidnight = SecondsSinceMidnight,
+              MonotonicClock clock = std::chrono::steady_clock::now);
     DrillForm(const DrillForm&) = delete;
     DrillForm& operator=(const DrillForm&) = delete;
 
@@ -49,7 +54,12 @@ private:
     ProblemMaker problems_;
     RandomSource& random_;
     ResultsLog& results_;
+    NoJournal noJournal_;
+    DrillJournal& journal_;
     std::function<double()> secondsSinceMidnight_;
+    MonotonicClock clock_;
+    std::chrono::steady_clock::time_point problemShownAt_;
+    bool drillRunning_ = false;
 };
 
 }  // namespace drill

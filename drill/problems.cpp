@@ -41,6 +41,7 @@ void ProblemMaker::MakeNext() {
 }
 
 void ProblemMaker::Make(Operation operation) {
+    shown_ = operation;
     switch (operation) {
     case Operation::Addition: MakeAddition(); break;
     case Operation::Subtraction: MakeSubtraction(); break;

@@ -24,6 +24,9 @@ public:
     void MakeMultiplication();
     void MakeDivision();
 
+    // The operation of the problem on show.
+    Operation Shown() const { return shown_; }
+
 private:
     void Make(Operation operation);
     std::uint8_t UpToTenTimesLevel();  // 1 to 10 x level
@@ -34,6 +37,7 @@ private:
     DrillRecord& record_;
     LabelElement& problemLabel_;
     RandomSource& random_;
+    Operation shown_ = Operation::Addition;
 };
 
 }  // namespace drill

@@ -1,6 +1,7 @@
 #include <QObject>
 #include <memory>
 
+#include "journal/lazy_journal.h"
 #include "media_sound.h"
 #include "window/late_module.h"
 
@@ -14,6 +15,7 @@ class Module final : public QObject, public window::LateModule {
     Q_INTERFACES(window::LateModule)
 public:
     std::unique_ptr<window::Sound> MakeSound() override { return std::make_unique<MediaSound>(); }
+    std::unique_ptr<drill::DrillJournal> MakeJournal() override { return std::make_unique<journal::LazyJournal>(); }
 };
 
 }  // namespace late

@@ -3,6 +3,9 @@
 #include <functional>
 #include <string>
 
+class QDateTime;
+class QLocale;
+
 namespace results {
 
 // The date and the time of day as the results line shows them, in UTF-8.
@@ -13,8 +16,14 @@ struct DateTimeText {
 
 using DateTimeSource = std::function<DateTimeText()>;
 
-// Now, as today's date in the system locale's short date format and the time
-// of day in its long time format.
+// `moment` as the locale writes a short date and a time of day with hours,
+// minutes and seconds, in the locale's order but without its time zone.
+// Digits are always 0-9, whatever digits the locale writes, and marks that
+// only steer the direction of text are left out. A locale whose words for
+// morning and afternoon the results file cannot hold gets "AM" and "PM".
+DateTimeText LocaleDateTimeText(const QDateTime& moment, const QLocale& locale);
+
+// Now, in the system locale.
 DateTimeText SystemDateTimeText();
 
 }  // namespace results

@@ -39,29 +39,41 @@ constexpr std::array<ErrorReason, 18> ErrorReasons{{
 }};
 
 constexpr std::string_view NoCodePageReason = "в системе нет кодировки Windows-1251";
+constexpr std::string_view LockTimeoutReason = "файл слишком долго занят другой программой";
 
-std::string Reason(int error) {
+std::string Quoted(std::string_view name) { return "\"" + std::string(name) + "\""; }
+
+std::string OpenPrefix(std::string_view path) {
+    return "Не удалось открыть файл " + Quoted(path) + " для записи результатов: ";
+}
+
+std::string WritePrefix(std::string_view path) {
+    return "Не удалось записать результат в файл " + Quoted(path) + ": ";
+}
+
+}  // namespace
+
+std::string SystemErrorReason(int error) {
     for (const auto& row : ErrorReasons) {
         if (row.error == error) return std::string(row.reason);
     }
     return "системная ошибка " + std::to_string(error) + " (" + std::strerror(error) + ")";
 }
 
-std::string Quoted(std::string_view name) { return "\"" + std::string(name) + "\""; }
-
-std::string OpenPrefix() {
-    return "Не удалось открыть файл " + Quoted(ResultsFileName) + " для записи результатов: ";
+std::string OpenFailureText(int error, std::string_view path) {
+    return OpenPrefix(path) + SystemErrorReason(error) + ".";
 }
 
-}  // namespace
-
-std::string OpenFailureText(int error) { return OpenPrefix() + Reason(error) + "."; }
-
-std::string WriteFailureText(int error) {
-    return "Не удалось записать результат в файл " + Quoted(ResultsFileName) + ": " +
-           Reason(error) + ".";
+std::string WriteFailureText(int error, std::string_view path) {
+    return WritePrefix(path) + SystemErrorReason(error) + ".";
 }
 
-std::string NoCodePageText() { return OpenPrefix() + std::string(NoCodePageReason) + "."; }
+std::string LockTimeoutText(std::string_view path) {
+    return WritePrefix(path) + std::string(LockTimeoutReason) + ".";
+}
+
+std::string NoCodePageText(std::string_view path) {
+    return OpenPrefix(path) + std::string(NoCodePageReason) + ".";
+}
 
 }  // namespace results

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string_view>
 
 #include "date_time_text.h"
@@ -7,14 +8,18 @@
 
 namespace results {
 
-// No path: the file lies in the current working directory.
+// Without a path the file lies in the current working directory.
 inline constexpr std::string_view ResultsFileName = "Результаты.txt";
 
 // The results file on disk, in Windows-1251. Each line is on the disk by the
-// time Append reports success.
+// time Append reports success, and a failure names the file by its full
+// path. Copies of the program appending to one file take turns, each line
+// whole.
 class ResultsFile final : public drill::ResultsLog {
 public:
     explicit ResultsFile(DateTimeSource now = SystemDateTimeText);
+    // The file at `path` instead of the working folder's.
+    explicit ResultsFile(std::filesystem::path path, DateTimeSource now = SystemDateTimeText);
     ~ResultsFile() override;
     ResultsFile(const ResultsFile&) = delete;
     ResultsFile& operator=(const ResultsFile&) = delete;
@@ -25,6 +30,7 @@ public:
 
 private:
     DateTimeSource now_;
+    std::filesystem::path path_;  // made whole when the file is opened
     int fd_ = -1;
 };
 

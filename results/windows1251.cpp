@@ -37,4 +37,12 @@ std::string ToWindows1251(std::string_view utf8) {
     return bytes;
 }
 
+std::string FromWindows1251(std::string_view bytes) {
+    QStringDecoder decoder(CodePage, QStringConverter::Flag::Stateless);
+    const QString text = decoder.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    return text.toStdString();
+}
+
+std::string ThroughWindows1251(std::string_view utf8) { return FromWindows1251(ToWindows1251(utf8)); }
+
 }  // namespace results

@@ -38,8 +38,7 @@ QObject* CreateTextBox(const ElementLayout& row, QWidget& window) {
 }
 
 QObject* CreateButton(const ElementLayout& row, QWidget& window) {
-    pictures::Register();
-    auto* button = new PictureButton(ToQString(pictures::Start), &window);
+    auto* button = new PictureButton(pictures::Picture(pictures::Start), &window);
     Place(*button, row);
     // Enter presses Start, as Space does, once the Tab key has brought the
     // focus to it; outside a dialog a button takes only Space by default.
@@ -61,6 +60,7 @@ QObject* CreateLabel(const ElementLayout& row, QWidget& window) {
     Place(*label, row);
     label->setAlignment(ToQtAlignment(row.alignment) | Qt::AlignTop);
     if (row.textColour) label->SetForeColour(*row.textColour);
+    label->SetFit(row.fit);
     label->setText(ToQString(row.caption));
     return label;
 }

@@ -1,7 +1,9 @@
 #include "label.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 
+#include "caption_fit.h"
 #include "qt_colour.h"
 
 namespace window {
@@ -20,11 +22,31 @@ void Label::SetForeColour(drill::Colour colour) {
     setPalette(colours);
 }
 
+void Label::SetFit(CaptionFit fit) {
+    fit_ = fit;
+    setWordWrap(fit == CaptionFit::Wrap);
+    update();
+}
+
+QFont Label::CaptionFont() {
+    if (fit_ == CaptionFit::Wrap) return font();
+    return FontToFit(font(), text(), contentsRect().width(), this);
+}
+
 void Label::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setPen(palette().color(QPalette::WindowText));
-    painter.drawText(contentsRect(), static_cast<int>(alignment()) | Qt::TextWordWrap | Qt::TextIncludeTrailingSpaces,
-                     text());
+    const int flags = static_cast<int>(alignment()) | Qt::TextIncludeTrailingSpaces;
+    if (fit_ == CaptionFit::Wrap) {
+        painter.drawText(contentsRect(), flags | Qt::TextWordWrap, text());
+        return;
+    }
+    const QFont drawn = CaptionFont();
+    // The smaller letters stand on the baseline of the full-size ones.
+    QRectF area = contentsRect();
+    area.setTop(area.top() + QFontMetricsF(font(), this).ascent() - QFontMetricsF(drawn, this).ascent());
+    painter.setFont(drawn);
+    painter.drawText(area, flags | Qt::TextSingleLine, text());
 }
 
 }  // namespace window

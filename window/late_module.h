@@ -2,8 +2,13 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QtPlugin>
 #include <memory>
+#include <optional>
+#include <string>
+
+#include "drill/drill_journal.h"
 
 namespace window {
 
@@ -21,16 +26,35 @@ public:
     virtual const QObject* Media() const = 0;
 };
 
-// The parts of the program that need more than a widgets program maps: a
-// plug-in of the program's own, loaded only when a drill first needs it, so
-// that start-up stays as light as the welcome box allows.
+// The parts of the drill that need more than a widgets program maps (Qt
+// Multimedia for the music, Qt SQL for the journal): a plug-in of the
+// program's own, loaded only when a drill first needs it, so that start-up
+// stays as light as the welcome box allows.
 class LateModule {
 public:
     virtual ~LateModule() = default;
     virtual std::unique_ptr<Sound> MakeSound() = 0;
+    // The pupil's journal of every drill and answer, opened when its first
+    // drill begins; its faults go to the standard error.
+    virtual std::unique_ptr<drill::DrillJournal> MakeJournal() = 0;
+};
+
+// The progress view and the journal's CSV export, modes of the program
+// that never drill: a plug-in of their own, loaded only when asked for.
+class ProgressModule {
+public:
+    virtual ~ProgressModule() = default;
+    // Shows the progress view over the pupil's journal until it is closed;
+    // the exit status.
+    virtual int RunProgressView(const QStringList& arguments) = 0;
+    // Writes every drill of the pupil's journal to `file` as CSV; what went
+    // wrong, if anything, in Russian.
+    virtual std::optional<std::string> ExportCsv(const char* file) = 0;
 };
 
 }  // namespace window
 
-#define TSIFROKRUT_LATE_MODULE_IID "ru.tsifrokrut.LateModule/1"
+#define TSIFROKRUT_LATE_MODULE_IID "ru.tsifrokrut.LateModule/2"
 Q_DECLARE_INTERFACE(window::LateModule, TSIFROKRUT_LATE_MODULE_IID)
+#define TSIFROKRUT_PROGRESS_MODULE_IID "ru.tsifrokrut.ProgressModule/1"
+Q_DECLARE_INTERFACE(window::ProgressModule, TSIFROKRUT_PROGRESS_MODULE_IID)

@@ -43,6 +43,10 @@ struct Lettering {
     bool italic;
 };
 
+// How a label's caption meets the label's width: wrapped at word
+// boundaries, or kept on one line and drawn smaller where it is too wide.
+enum class CaptionFit : std::uint8_t { Wrap, OneLine };
+
 struct ElementLayout {
     std::string_view role;        // what the drill calls the element
     std::string_view objectName;  // the element's identifier, also its Qt object name
@@ -54,6 +58,7 @@ struct ElementLayout {
     std::string_view caption;
     std::span<const std::string_view> items;   // the lists' items
     std::optional<int> tabIndex;               // none for the timer
+    CaptionFit fit = CaptionFit::Wrap;         // labels only
 };
 
 inline constexpr auto OperationItems = [] {
@@ -97,7 +102,7 @@ inline constexpr std::array<ElementLayout, 14> Layout{{
     {"operationCaption", "Label3", ElementKind::Label, TwipRect{120, 180, 3720, 456}, colours::DarkBlue,
      Alignment::Right, Lettering{18, false, false}, drill::messages::ChooseOperationCaption, {}, 4},
     {"problem", "Label2", ElementKind::Label, TwipRect{3600, 3010, 1824, 450}, colours::DarkRed,
-     Alignment::Right, Lettering{24, false, false}, "", {}, 1},
+     Alignment::Right, Lettering{24, false, false}, "", {}, 1, CaptionFit::OneLine},
     {"hint", "Label1", ElementKind::Label, TwipRect{180, 2880, 3258, 918}, colours::DarkBlue,
      Alignment::Centre, Lettering{18, false, true}, HintCaption, {}, 0},
 }};

@@ -1,15 +1,66 @@
 #include <QApplication>
+#include <QCoreApplication>
+#include <cstdio>
+#include <cstring>
 
 #include "drill/random_source.h"
+#include "late_journal.h"
+#include "late_module_loader.h"
+#include "progress/progress_main.h"
 #include "program.h"
 #include "results/results_file.h"
+#include "utf8_character_set.h"
+#include "working_folder.h"
+
+namespace {
+
+// Names the pupil's data folder, which holds the journal, whatever the
+// program file is called.
+const char* const ApplicationName = "tsifrokrut";
+
+// tsifrokrut --export-csv FILE: every drill of the journal as CSV, with no
+// window and so no display needed.
+int ExportCsv(int argc, char* argv[]) {
+    QCoreApplication application(argc, argv);
+    QCoreApplication::setApplicationName(QString::fromLatin1(ApplicationName));
+    if (argc != 3) {
+        std::fprintf(stderr, "tsifrokrut: после --export-csv нужно имя файла: tsifrokrut --export-csv ФАЙЛ\n");
+        return 2;
+    }
+    window::ProgressModule* module = window::LoadProgressModule(window::LateModuleFolders());
+    if (module == nullptr) {
+        std::fprintf(stderr, "tsifrokrut: модуль программы «%s» не найден\n", window::ProgressModuleFileName);
+        return 1;
+    }
+    if (const auto failure = module->ExportCsv(argv[2])) {
+        std::fprintf(stderr, "tsifrokrut: %s\n", failure->c_str());
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
-    QApplication application(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], "--export-csv") == 0) return ExportCsv(argc, argv);
 
-    results::ResultsFile results;
+    QApplication application(argc, argv);
+    window::UseUtf8CharacterSet();
+    QApplication::setApplicationName(QString::fromLatin1(ApplicationName));
+    if (QApplication::arguments().contains(QLatin1String(progress::ProgressOption))) {
+        window::ProgressModule* module = window::LoadProgressModule(window::LateModuleFolders());
+        if (module == nullptr) {
+            std::fprintf(stderr, "tsifrokrut: модуль программы «%s» не найден\n", window::ProgressModuleFileName);
+            return 1;
+        }
+        return module->RunProgressView(QApplication::arguments());
+    }
+
+    results::ResultsFile results(window::EnterWorkingFolder(QApplication::arguments()) /
+                                 results::ResultsFileName);
     drill::SeededRandom random;
-    window::Program program(results, random);
+    window::LateJournal journal;  // made by the late module once the first drill is on the screen
+    window::Program program(results, random, journal);
 
     if (!program.window.Open()) return *program.window.TerminationStatus();
     return QApplication::exec();

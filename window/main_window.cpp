@@ -2,7 +2,6 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QIcon>
 #include <QMessageBox>
 #include <QPainter>
 #include <QTimer>
@@ -133,8 +132,7 @@ void MainWindow::customEvent(QEvent* event) {
 void MainWindow::PrepareToShow() {
     if (preparedToShow_) return;
     preparedToShow_ = true;
-    pictures::Register();
-    setWindowIcon(QIcon(ToQString(pictures::Icon)));
+    setWindowIcon(pictures::Picture(pictures::Icon));
     LetterElements(*this);
     Element<PictureButton>("startButton").Picture();
 }

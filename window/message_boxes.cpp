@@ -1,14 +1,36 @@
 #include "message_boxes.h"
 
 #include <QAbstractButton>
+#include <QFont>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QIcon>
 #include <QMessageBox>
+#include <QSpacerItem>
+#include <algorithm>
+#include <array>
+#include <optional>
 
+#include "drill/messages.h"
+#include "key_quiet_gate.h"
 #include "qt_text.h"
 
 namespace window {
 
 namespace {
+
+// The boxes that end a drill.
+constexpr std::array<std::string_view, 2> QuietKeyTitles{drill::messages::TimeUpTitle,
+                                                         drill::messages::SummaryTitle};
+
+// Title bars letter their captions in a bold sans-serif face of 8 to 11
+// points (Openbox 8, Windows 9, KDE 10, GNOME 11); the widest is taken. The
+// window's icon and up to three buttons stand beside the caption, each about
+// a caption's height wide, with margins at both ends.
+constexpr int TitlePoints = 11;
+constexpr int TitleBarButtons = 4;
+constexpr int TitleBarButtonWidth = 28;
+constexpr int TitleBarMargins = 2 * 8;
 
 // The buttons carry their Russian words and no pictures.
 void Letter(QAbstractButton& button, std::string_view label) {
@@ -16,9 +38,33 @@ void Letter(QAbstractButton& button, std::string_view label) {
     button.setIcon(QIcon());
 }
 
+// The box is laid out to its contents when it is shown; a blank of the
+// title bar's width across its whole grid keeps it from being narrower.
+void KeepWideEnoughForTitle(QMessageBox& box) {
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (grid == nullptr) return;
+    const int width = MessageBoxes::TitleBarWidth(box.windowTitle());
+    const QMargins margins = grid->contentsMargins();
+    grid->addItem(new QSpacerItem(std::max(0, width - margins.left() - margins.right()), 0,
+                                  QSizePolicy::Fixed, QSizePolicy::Minimum),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+}
+
 }  // namespace
 
 MessageBoxes::MessageBoxes(QWidget& owner) : owner_(owner) {}
+
+bool MessageBoxes::WaitsForQuietKeys(std::string_view title) {
+    return std::find(QuietKeyTitles.begin(), QuietKeyTitles.end(), title) != QuietKeyTitles.end();
+}
+
+int MessageBoxes::TitleBarWidth(const QString& title) {
+    QFont font(QStringLiteral("Sans"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSize(TitlePoints);
+    font.setBold(true);
+    return QFontMetrics(font).horizontalAdvance(title) + TitleBarButtons * TitleBarButtonWidth + TitleBarMargins;
+}
 
 int MessageBoxes::Show(const std::string& text, drill::BoxStyle style, const std::string& title) {
     if (queued_.empty()) return ShowOnScreen(text, style, title);
@@ -35,12 +81,15 @@ int MessageBoxes::ShowOnScreen(const std::string& text, drill::BoxStyle style,
     box.setWindowTitle(ToQString(title));
     box.setTextFormat(Qt::PlainText);
     box.setText(ToQString(text).replace(QLatin1Char('\r'), QLatin1Char('\n')));
+    std::optional<KeyQuietGate> gate;
+    if (WaitsForQuietKeys(title)) gate.emplace(box, KeyQuiet);
 
     if (style == drill::BoxStyle::YesNo) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         Letter(*box.button(QMessageBox::Yes), YesLabel);
         Letter(*box.button(QMessageBox::No), NoLabel);
         box.setDefaultButton(QMessageBox::Yes);
+        KeepWideEnoughForTitle(box);
         box.exec();
         return box.clickedButton() == box.button(QMessageBox::Yes) ? drill::box_answer::Yes
                                                                     : drill::box_answer::No;
@@ -48,6 +97,7 @@ int MessageBoxes::ShowOnScreen(const std::string& text, drill::BoxStyle style,
     box.setStandardButtons(QMessageBox::Ok);
     Letter(*box.button(QMessageBox::Ok), OkLabel);
     box.setDefaultButton(QMessageBox::Ok);
+    KeepWideEnoughForTitle(box);
     box.exec();
     return drill::box_answer::Ok;
 }

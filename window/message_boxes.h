@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+#include <chrono>
 #include <deque>
 #include <string>
 
@@ -10,7 +12,13 @@ class QWidget;
 namespace window {
 
 // Modal message boxes without an icon, with the buttons "ОК" or "Да" and
-// "Нет" ("Да" the default).
+// "Нет" ("Да" the default). Every box is wide enough for a usual title bar
+// to show its whole title.
+//
+// The boxes at the end of a drill come up while the pupil may still be
+// pressing Enter for answers: they take keys only once the keyboard has been
+// quiet for KeyQuiet since they appeared, so that no Enter meant for an
+// answer closes them unread. Mouse clicks work on them at once.
 //
 // Tests can queue the answers the next boxes get; a box answered from the
 // queue never appears on the screen.
@@ -19,6 +27,7 @@ public:
     static constexpr std::string_view OkLabel = "ОК";
     static constexpr std::string_view YesLabel = "Да";
     static constexpr std::string_view NoLabel = "Нет";
+    static constexpr std::chrono::milliseconds KeyQuiet{700};
 
     // Boxes sit over `owner` once it is on the screen, and in the middle of
     // the screen before that.
@@ -27,6 +36,12 @@ public:
     int Show(const std::string& text, drill::BoxStyle style, const std::string& title) override;
 
     void AnswerNext(int answer) { queued_.push_back(answer); }
+
+    // Whether the box with this title waits for a quiet keyboard.
+    static bool WaitsForQuietKeys(std::string_view title);
+    // The width a box needs for a usual title bar to show all of `title`,
+    // with the window's icon and buttons beside it.
+    static int TitleBarWidth(const QString& title);
 
 private:
     int ShowOnScreen(const std::string& text, drill::BoxStyle style, const std::string& title);

@@ -3,19 +3,29 @@
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <algorithm>
 #include <utility>
 
 namespace window {
 
-PictureButton::PictureButton(QString pictureFile, QWidget* parent)
-    : QPushButton(parent), pictureFile_(std::move(pictureFile)) {}
+namespace {
 
-const QPixmap& PictureButton::Picture() const {
-    if (picture_.isNull()) picture_.load(pictureFile_);
-    return picture_;
+// The picture's own size is that of its plainest copy.
+QSize SmallestSize(const QIcon& picture) {
+    const QList<QSize> sizes = picture.availableSizes();
+    if (sizes.isEmpty()) return {};
+    return *std::min_element(sizes.begin(), sizes.end(),
+                             [](QSize a, QSize b) { return a.width() * a.height() < b.width() * b.height(); });
 }
 
+}  // namespace
+
+PictureButton::PictureButton(QIcon picture, QWidget* parent)
+    : QPushButton(parent), picture_(std::move(picture)), pictureSize_(SmallestSize(picture_)) {}
+
 void PictureButton::SetVisible(bool visible) { setVisible(visible); }
+
+QPixmap PictureButton::Picture() const { return picture_.pixmap(pictureSize_, devicePixelRatioF()); }
 
 QRect PictureButton::FaceRect() const {
     QStyleOptionButton option;
@@ -25,8 +35,8 @@ QRect PictureButton::FaceRect() const {
 }
 
 QRect PictureButton::PictureRect() const {
-    const QSize size = Picture().deviceIndependentSize().toSize();
-    QRect placed(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size);
+    QRect placed(QPoint((width() - pictureSize_.width()) / 2, (height() - pictureSize_.height()) / 2),
+                 pictureSize_);
     // A pressed button's picture sinks by a pixel, as its face does.
     if (isDown()) placed.translate(1, 1);
     return placed;

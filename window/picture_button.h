@@ -1,8 +1,8 @@
 #pragma once
 
+#include <QIcon>
 #include <QPixmap>
 #include <QPushButton>
-#include <QString>
 
 #include "drill/elements.h"
 
@@ -10,17 +10,17 @@ namespace window {
 
 // A push button that shows a picture instead of a caption: centred on the
 // button's face at the picture's own size, never stretched, with whatever
-// overhangs the face cut off. The picture file is read when the picture is
-// first needed, which is when the button is first painted.
+// overhangs the face cut off. The picture may come at several densities;
+// the one that suits the screen is drawn.
 class PictureButton final : public QPushButton, public drill::ButtonElement {
     Q_OBJECT
 public:
-    PictureButton(QString pictureFile, QWidget* parent);
+    PictureButton(QIcon picture, QWidget* parent);
 
     void SetVisible(bool visible) override;
 
-    const QPixmap& Picture() const;
-    bool PictureRead() const { return !picture_.isNull(); }
+    // The picture as drawn on this button's screen.
+    QPixmap Picture() const;
     // Where the picture is drawn, in the button's coordinates.
     QRect PictureRect() const;
     // The part of the button the picture may cover: inside its frame.
@@ -30,8 +30,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QString pictureFile_;
-    mutable QPixmap picture_;
+    QIcon picture_;
+    QSize pictureSize_;  // in device-independent pixels
 };
 
 }  // namespace window

@@ -21,6 +21,8 @@ import time
 from pathlib import Path
 
 DEADLINE_SECONDS = 170
+# How long a pressed key is given to take effect before it is pressed again.
+KEY_PATIENCE_SECONDS = 5
 PR_SET_PDEATHSIG = 1
 PR_SET_CHILD_SUBREAPER = 36
 
@@ -50,6 +52,9 @@ CAPTIONS = [
 ]
 
 RESULTS_FILE = "Результаты.txt"
+# The boxes at the end of a drill take keys once the keyboard has been quiet
+# for 0.7 s since they came up; a pupil reads them a little longer.
+BOX_READING_SECONDS = 1
 
 
 class Failure(Exception):
@@ -63,6 +68,15 @@ class OutOfTime(BaseException):
 def check(condition, message):
     if not condition:
         raise Failure(message)
+
+
+def holds(probe):
+    """Whether `probe` says yes now; an element that vanishes while it is
+    read counts as no."""
+    try:
+        return bool(probe())
+    except Exception:
+        return False
 
 
 def wait_for(what, probe, timeout=15.0):
@@ -151,6 +165,29 @@ class Session:
             return None
         subprocess.run(["xdotool", "windowfocus", "--sync", wait_for(f"the window {title!r}", window)],
                        env=self.env, check=True, timeout=30)
+
+    def press_until(self, what, keys, done, focus=None, timeout=60.0):
+        """Presses the keys, after giving the window titled `focus` the
+        keyboard, until `done` holds. A key pressed before the window takes
+        the keyboard is lost, so the keys are pressed again, but only after a
+        pause long enough for a slow program to have acted on them."""
+        end = time.monotonic() + timeout
+        pressed = False
+        while not holds(done):
+            check(time.monotonic() < end, f"{' '.join(keys)} pressed for {timeout:.0f} s and still not {what}")
+            if focus:
+                try:
+                    self.give_focus_to_window(focus)
+                except Failure:
+                    continue  # gone meanwhile: the keys before did it
+            if pressed:
+                print(f"{' '.join(keys)} pressed again for {what}", file=sys.stderr)
+            self.key(*keys)
+            pressed = True
+            try:
+                wait_for(what, done, timeout=KEY_PATIENCE_SECONDS)
+            except Failure:
+                pass
 
     def stop(self):
         for process in reversed(self.processes):
@@ -289,6 +326,16 @@ class ScreenReader:
                 return alert
         return None
 
+    def button(self, window, name):
+        """The push button of that name anywhere in the window."""
+        found = [window]
+        while found:
+            accessible = found.pop()
+            if accessible.getRoleName() == "push button" and accessible.name == name:
+                return accessible
+            found.extend(child for child in accessible if child is not None)
+        raise Failure(f"no button {name!r} in {window.name!r}")
+
     def box_text(self, alert):
         return "\n".join(child.name for child in alert if child is not None and child.getRoleName() == "label")
 
@@ -336,14 +383,19 @@ def run_drill(session, reader):
     time_up = wait_for("the box saying the time is up", lambda: reader.box(" Внимание!"), timeout=90)
     check(time.monotonic() - started >= 59, "the drill ended early")
     check("Время закончилось!" in reader.box_text(time_up), reader.box_text(time_up))
-    session.give_focus_to_window(time_up.name)
-    session.key("Return")
+    time.sleep(BOX_READING_SECONDS)  # the box takes keys once the keyboard has been quiet
+    session.press_until("the box saying the time is up gone", ["Return"], lambda: not reader.box(" Внимание!"),
+                        focus=" Внимание!")
     summary = wait_for("the summary box", lambda: reader.box(" Ваши успехи"))
     text = reader.box_text(summary)
     for line in ("Решено примеров: 3", "Решено правильно: 2", "Закрыть программу?"):
         check(line in text, f"the summary says {text!r}")
-    session.give_focus_to_window(summary.name)
-    session.key("Tab", "Return")  # "Нет": choose the next drill
+    # "Нет": choose the next drill.
+    time.sleep(BOX_READING_SECONDS)
+    session.press_until("the focus on \"Нет\"", ["Tab"], lambda: reader.focused(reader.button(summary, "Нет")),
+                        focus=" Ваши успехи")
+    session.press_until("the summary box gone", ["Return"], lambda: not reader.box(" Ваши успехи"),
+                        focus=" Ваши успехи")
 
     wait_for("the lists back for the next drill",
              lambda: not reader.box(" Ваши успехи")
@@ -380,8 +432,8 @@ def main():
 
         welcome = wait_for("the welcome box", lambda: reader.box("Программа \"Цифрокрут\""))
         check("помогает учащимся младших классов" in reader.box_text(welcome), reader.box_text(welcome))
-        session.give_focus_to_window(welcome.name)
-        session.key("Return")
+        title = welcome.name
+        session.press_until("the welcome box gone", ["Return"], lambda: not reader.box(title), focus=title)
         check_names_and_roles(reader)
         session.give_focus_to_window("Цифрокрут!")
         run_drill(session, reader)

@@ -2,18 +2,100 @@
 """Installs the built program into a scratch prefix and checks every file it
 puts there, with the desktop's own validators."""
 
+import contextlib
 import filecmp
 import os
 import shlex
+import shutil
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 from pathlib import Path
 
 import installed_files as installed
 
 ARGS = None
+
+WELCOME_BOX = '^Программа "Цифрокрут"$'
+WINDOW = "^Цифрокрут!$"
+OWN_FOLDER = "Цифрокрут"
+RESULTS = "Результаты.txt"
+
+
+def wait_until(what, ready, seconds=30):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        found = ready()
+        if found:
+            return found
+        time.sleep(0.1)
+    raise AssertionError(f"no {what} within {seconds} s")
+
+
+@contextlib.contextmanager
+def x_server(folder: Path):
+    """An X server of the test's own on a free display, for as long as the
+    block runs; yields what the program's environment needs to reach it."""
+    read_end, write_end = os.pipe()
+    server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24",
+                               "-nolisten", "tcp"], pass_fds=[write_end],
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    try:
+        with os.fdopen(read_end) as display:
+            number = display.readline().strip()
+        if not number:
+            raise AssertionError("Xvfb did not start")
+        runtime = folder / "runtime"
+        runtime.mkdir(mode=0o700)
+        environment = {key: value for key, value in os.environ.items() if key not in ("QT_QPA_PLATFORM", "WAYLAND_DISPLAY")}
+        environment.update(DISPLAY=f":{number}", XDG_RUNTIME_DIR=str(runtime),
+                           DBUS_SESSION_BUS_ADDRESS=f"unix:path={runtime}/no-bus")
+        yield environment
+    finally:
+        server.terminate()
+        server.wait(timeout=30)
+
+
+class Pupil:
+    """The installed program started as a pupil would, with a home folder of
+    its own, driven with the keyboard."""
+
+    def __init__(self, environment, home: Path, command, folder: Path):
+        self.environment = dict(environment, HOME=str(home))
+        self.program = subprocess.Popen(command, cwd=folder, env=self.environment,
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def xdotool(self, *words):
+        return subprocess.run(["xdotool", *words], env=self.environment, check=True, capture_output=True,
+                              text=True, timeout=30).stdout.split()
+
+    def focus(self, name):
+        window = self.xdotool("search", "--sync", "--onlyvisible", "--name", name)[0]
+        self.xdotool("windowfocus", "--sync", window)
+
+    def answer_welcome_box(self):
+        self.focus(WELCOME_BOX)
+        self.xdotool("key", "Return")
+
+    def start_a_drill(self):
+        """Addition, level 1, one minute, then Start."""
+        self.focus(WINDOW)
+        self.xdotool("key", "--delay", "100", "Down", "Tab", "Down", "Tab", "Down", "Tab", "space")
+
+    def working_folder(self) -> Path:
+        return Path(os.readlink(f"/proc/{self.program.pid}/cwd"))
+
+    def holds_open(self, path: Path) -> bool:
+        fds = Path(f"/proc/{self.program.pid}/fd")
+        return any(os.path.realpath(fd) == str(path) for fd in fds.iterdir())
+
+    def close(self):
+        if self.program.poll() is None:
+            self.program.terminate()
+        self.program.wait(timeout=30)
 
 
 class Installation(unittest.TestCase):
@@ -23,7 +105,6 @@ class Installation(unittest.TestCase):
         cls.prefix = Path(cls.scratch.name) / "prefix"
         subprocess.run(["cmake", "--install", ARGS.build_dir, "--prefix", cls.prefix],
                        check=True, stdout=subprocess.DEVNULL, timeout=120)
-        cls.entry_path = cls.prefix / f"share/applications/{installed.APP_ID}.desktop"
         cls.metainfo_path = cls.prefix / f"share/metainfo/{installed.APP_ID}.metainfo.xml"
 
     @classmethod
@@ -38,9 +119,10 @@ class Installation(unittest.TestCase):
     def test_the_program_is_the_one_built(self):
         self.assertTrue(filecmp.cmp(self.prefix / "bin/tsifrokrut", ARGS.program, shallow=False))
 
-    def test_the_late_module_is_the_one_built_and_lies_where_the_program_looks(self):
-        module = self.prefix / installed.module_path(ARGS.module_dir)
-        self.assertTrue(filecmp.cmp(module, ARGS.module, shallow=False))
+    def test_the_modules_are_the_ones_built_and_lie_where_the_program_looks(self):
+        for name in installed.MODULE_NAMES:
+            module = self.prefix / installed.module_path(ARGS.module_dir, name)
+            self.assertTrue(filecmp.cmp(module, ARGS.module.parent / name, shallow=False), name)
         # The program looks beside itself, then in the folder it was built
         # to find the module in, which it names relative to its own (as a Qt
         # string literal, in UTF-16).
@@ -52,29 +134,100 @@ class Installation(unittest.TestCase):
         music = (self.prefix / "bin" / installed.MUSIC_BESIDE_PROGRAM).resolve()
         self.assertTrue(filecmp.cmp(music, ARGS.source_dir / "assets/muz.mp3", shallow=False))
 
+    def test_the_default_music_lasts_the_longest_drill_in_one_channel(self):
+        music = self.prefix / "share/tsifrokrut/muz.mp3"
+        seconds, modes = installed.mp3_sound(music)
+        self.assertGreaterEqual(seconds, installed.MUSIC_SECONDS_AT_LEAST)
+        self.assertEqual(modes, {installed.MP3_MONO})
+        self.assertLessEqual(music.stat().st_size, installed.MUSIC_BYTES_AT_MOST)
+        print(f"\n  default music: {seconds:.1f} s, mono, {music.stat().st_size} bytes", file=sys.stderr)
+
     def test_icons_named_after_the_application_at_their_sizes(self):
         for icon, (picture, size) in installed.ICONS.items():
             with self.subTest(icon=icon):
                 self.assertEqual(installed.png_size(self.prefix / icon), (size, size))
                 self.assertTrue(filecmp.cmp(self.prefix / icon, ARGS.source_dir / picture, shallow=False))
 
-    def test_desktop_entry_passes_its_validator(self):
-        run = subprocess.run(["desktop-file-validate", self.entry_path],
-                             capture_output=True, text=True, timeout=60)
-        self.assertEqual(run.returncode, 0, run.stdout + run.stderr)
-        self.assertEqual(run.stdout + run.stderr, "", "no warnings and no hints either")
+    def test_desktop_entries_pass_their_validator(self):
+        for file, _, _ in installed.DESKTOP_ENTRIES:
+            with self.subTest(entry=file):
+                run = subprocess.run(["desktop-file-validate", self.prefix / "share/applications" / file],
+                                     capture_output=True, text=True, timeout=60)
+                self.assertEqual(run.returncode, 0, run.stdout + run.stderr)
+                self.assertEqual(run.stdout + run.stderr, "", "no warnings and no hints either")
 
-    def test_desktop_entry_starts_the_installed_program_in_russian(self):
-        entry = installed.desktop_entry(self.entry_path)
-        self.assertEqual(entry["Type"], "Application")
-        self.assertEqual(entry["Name"], "Цифрокрут")
-        for key in ("Name", "GenericName", "Comment"):
-            self.assertRegex(entry[key], installed.CYRILLIC, key)
-        self.assertLessEqual({"Education", "Math"}, set(filter(None, entry["Categories"].split(";"))))
-        self.assertEqual(entry["Icon"], installed.APP_ID)
-        self.assertEqual(entry["Terminal"], "false")
-        command = shlex.split(entry["Exec"])[0]
-        self.assertTrue((self.prefix / "bin" / command).is_file(), f"{command} is installed in bin")
+    def test_desktop_entries_start_the_installed_program_in_russian(self):
+        for file, name, arguments in installed.DESKTOP_ENTRIES:
+            with self.subTest(entry=file):
+                entry = installed.desktop_entry(self.prefix / "share/applications" / file)
+                self.assertEqual(entry["Type"], "Application")
+                self.assertEqual(entry["Name"], name)
+                for key in ("Name", "GenericName", "Comment"):
+                    self.assertRegex(entry[key], installed.CYRILLIC, key)
+                self.assertLessEqual({"Education", "Math"}, set(filter(None, entry["Categories"].split(";"))))
+                self.assertEqual(entry["Icon"], installed.APP_ID)
+                self.assertEqual(entry["Terminal"], "false")
+                command, *rest = shlex.split(entry["Exec"])
+                self.assertTrue((self.prefix / "bin" / command).is_file(), f"{command} is installed in bin")
+                self.assertEqual(rest, arguments)
+
+    def test_copyright_names_the_gpl_version_3_or_later(self):
+        copyright = (self.prefix / "share/doc/tsifrokrut/copyright").read_text(encoding="utf-8")
+        self.assertRegex(copyright, r"(?m)^Format: https://www\.debian\.org/doc/packaging-manuals/copyright-format/1\.0/$")
+        self.assertRegex(copyright, r"(?m)^Files: \*\nCopyright: .+\nLicense: GPL-3\.0\+$")
+        self.assertIn("either version 3 of the License, or\n (at your option) any later version.", copyright)
+        self.assertIn("/usr/share/common-licenses/GPL-3", copyright)
+        licence_text = (ARGS.source_dir / "COPYING").read_text(encoding="utf-8")
+        self.assertTrue(licence_text.lstrip().startswith("GNU GENERAL PUBLIC LICENSE\n                       Version 3, 29 June 2007"))
+
+    def started(self, command, folder, home):
+        """Starts the program and yields the pupil at its welcome box."""
+        return contextlib.closing(Pupil(self.environment, home, command, folder))
+
+    def scratch_folders(self, work):
+        home = work / "ученик"
+        elsewhere = work / "откуда запущена"
+        for folder in (home, elsewhere):
+            folder.mkdir()
+        return home, elsewhere
+
+    def test_from_its_desktop_entry_it_works_in_its_own_folder_in_home(self):
+        drill_entry = installed.DESKTOP_ENTRIES[0][0]
+        entry = installed.desktop_entry(self.prefix / "share/applications" / drill_entry)
+        command, *arguments = shlex.split(entry["Exec"])
+        command = [str(self.prefix / "bin" / command), *arguments]
+        with tempfile.TemporaryDirectory() as scratch, x_server(Path(scratch)) as self.environment:
+            home, elsewhere = self.scratch_folders(Path(scratch))
+            own = home / OWN_FOLDER
+            self.assertFalse(own.exists())
+
+            # The first start makes the folder and keeps the results there.
+            with self.started(command, elsewhere, home) as pupil:
+                pupil.answer_welcome_box()
+                wait_until("results file in the program's own folder", (own / RESULTS).exists)
+                self.assertEqual(pupil.working_folder(), own)
+                self.assertTrue(pupil.holds_open(own / RESULTS))
+            self.assertEqual(list(elsewhere.iterdir()), [], "nothing where it was started")
+
+            # A tune of the pupil's own there is the one a drill plays.
+            tune = own / "muz.mp3"
+            shutil.copy(ARGS.source_dir / "assets/muz.mp3", tune)
+            with self.started(command, elsewhere, home) as pupil:
+                pupil.answer_welcome_box()
+                wait_until("window", lambda: pupil.xdotool("search", "--onlyvisible", "--name", WINDOW))
+                pupil.start_a_drill()
+                wait_until("tune of the pupil's own playing", lambda: pupil.holds_open(tune))
+                self.assertFalse(pupil.holds_open((self.prefix / "share/tsifrokrut/muz.mp3").resolve()))
+            self.assertEqual(list(elsewhere.iterdir()), [])
+
+    def test_from_a_terminal_it_works_in_the_current_folder(self):
+        with tempfile.TemporaryDirectory() as scratch, x_server(Path(scratch)) as self.environment:
+            home, elsewhere = self.scratch_folders(Path(scratch))
+            with self.started([str(self.prefix / "bin/tsifrokrut")], elsewhere, home) as pupil:
+                pupil.answer_welcome_box()
+                wait_until("results file in the current folder", (elsewhere / RESULTS).exists)
+                self.assertEqual(pupil.working_folder(), elsewhere)
+            self.assertFalse((home / OWN_FOLDER).exists())
 
     def test_metainfo_passes_its_validator(self):
         run = subprocess.run(["appstreamcli", "validate", "--no-net", "--no-color", self.metainfo_path],
@@ -89,7 +242,9 @@ class Installation(unittest.TestCase):
         self.assertEqual(component.findtext("name"), "Цифрокрут")
         self.assertRegex(component.findtext("summary"), installed.CYRILLIC)
         self.assertRegex("".join(component.find("description").itertext()), installed.CYRILLIC)
-        self.assertEqual(component.findtext("launchable"), self.entry_path.name)
+        self.assertEqual(component.findtext("project_license"), "GPL-3.0-or-later")
+        self.assertEqual([launchable.text for launchable in component.findall("launchable")],
+                         [file for file, _, _ in installed.DESKTOP_ENTRIES])
         self.assertEqual(component.findtext("provides/binary"), "tsifrokrut")
         self.assertLessEqual({"Education", "Math"},
                              {category.text for category in component.findall("categories/category")})

@@ -81,8 +81,8 @@ class DebianPackage(unittest.TestCase):
         self.assertRegex(self.field("Description"), "Цифрокрут")
         self.assertEqual(self.deb.name, f"tsifrokrut_{ARGS.version}_{self.field('Architecture')}.deb")
 
-    def test_depends_on_the_package_of_every_library_the_program_and_its_module_link(self):
-        for binary in (ARGS.program, ARGS.module):
+    def test_depends_on_the_package_of_every_library_the_program_and_its_modules_link(self):
+        for binary in (ARGS.program, *(ARGS.module.parent / name for name in installed.MODULE_NAMES)):
             needed = re.findall(r"NEEDED\s+(\S+)", run("objdump", "-p", binary))
             resolved = dict(re.findall(r"^\s*(\S+) => (/\S+)", run("ldd", binary), re.M))
             owners = owner_packages([resolved[library] for library in needed])
@@ -90,9 +90,13 @@ class DebianPackage(unittest.TestCase):
                 with self.subTest(binary=binary.name, library=library):
                     self.assertIn(owners[resolved[library]], self.required)
 
-    def test_only_the_late_module_links_qt_multimedia(self):
-        self.assertNotIn("libQt6Multimedia.so.6", re.findall(r"NEEDED\s+(\S+)", run("objdump", "-p", ARGS.program)))
-        self.assertIn("libQt6Multimedia.so.6", re.findall(r"NEEDED\s+(\S+)", run("objdump", "-p", ARGS.module)))
+    def test_the_program_links_only_what_a_widgets_program_does(self):
+        program = re.findall(r"NEEDED\s+(\S+)", run("objdump", "-p", ARGS.program))
+        for heavy in ("libQt6Multimedia.so.6", "libQt6Sql.so.6", "libQt6Charts.so.6", "libQt6PrintSupport.so.6"):
+            self.assertNotIn(heavy, program)
+        late = re.findall(r"NEEDED\s+(\S+)", run("objdump", "-p", ARGS.module))
+        self.assertIn("libQt6Multimedia.so.6", late)
+        self.assertIn("libQt6Sql.so.6", late)
 
     def test_depends_on_every_plugin_that_playing_the_music_loads(self):
         # What is installed with the package: its Depends and what they need.
@@ -135,14 +139,15 @@ class DebianPackage(unittest.TestCase):
                     for path, mode in installed.all_files(ARGS.module_dir).items()}
         self.assertEqual(files, expected)
 
-    def test_the_program_and_its_module_are_stripped(self):
+    def test_the_program_and_its_modules_are_stripped(self):
         with tempfile.TemporaryDirectory() as unpacked:
             run("dpkg-deb", "--extract", self.deb, unpacked)
             self.assertRegex(run("file", "-b", Path(unpacked) / "usr/bin/tsifrokrut"), r"\bstripped")
             self.assertNotRegex(run("file", "-b", Path(unpacked) / "usr/bin/tsifrokrut"), "not stripped")
-            module = Path(unpacked) / "usr" / installed.module_path(ARGS.module_dir)
-            self.assertRegex(run("file", "-b", module), r"\bstripped")
-            self.assertNotRegex(run("file", "-b", module), "not stripped")
+            for name in installed.MODULE_NAMES:
+                module = Path(unpacked) / "usr" / installed.module_path(ARGS.module_dir, name)
+                self.assertRegex(run("file", "-b", module), r"\bstripped")
+                self.assertNotRegex(run("file", "-b", module), "not stripped")
 
 
 def add_package_arguments(parser):

@@ -1,11 +1,16 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
+#include <thread>
 
 #include "hex_bytes.h"
 #include "results/results_file.h"
@@ -18,9 +23,10 @@ namespace fs = std::filesystem;
 namespace {
 
 const fs::path FileName{std::string(results::ResultsFileName)};
-const std::string OpenFailed =
-    "Не удалось открыть файл \"Результаты.txt\" для записи результатов: ";
-const std::string WriteFailed = "Не удалось записать результат в файл \"Результаты.txt\": ";
+// The sentences name the file by its full path in the working folder.
+std::string WholePath() { return (fs::current_path() / FileName).string(); }
+std::string OpenFailed() { return "Не удалось открыть файл \"" + WholePath() + "\" для записи результатов: "; }
+std::string WriteFailed() { return "Не удалось записать результат в файл \"" + WholePath() + "\": "; }
 
 // "старая строка" and a line end, as an earlier run left it.
 const std::string EarlierLine = Hex("f1 f2 e0 f0 e0 ff 20 f1 f2 f0 ee ea e0 0d 0a");
@@ -62,8 +68,8 @@ TEST(ResultsFileFaults, OpenReportsWhyTheFileCannotBeOpened) {
         ScratchDirectory scratch;
         fault.arrange();
         auto file = MakeFile();
-        EXPECT_EQ(file.Open(), OpenFailed + fault.reason) << fault.what;
-        EXPECT_EQ(file.Append(Addition), WriteFailed + "файл не открыт.") << fault.what;
+        EXPECT_EQ(file.Open(), OpenFailed() + fault.reason) << fault.what;
+        EXPECT_EQ(file.Append(Addition), WriteFailed() + "файл не открыт.") << fault.what;
         file.Close();
     }
 }
@@ -79,14 +85,14 @@ struct PermissionCase {
 TEST(ResultsFileFaults, OpenReportsMissingPermission) {
     const PermissionCase cases[] = {
         {"a read-only folder", [] { fs::permissions(".", fs::perms(0555)); },
-         OpenFailed + "нет доступа к файлу или папке."},
+         "нет доступа к файлу или папке."},
         {"a read-only file",
          [] {
              fs::permissions(".", fs::perms(0755));
              WriteBytes(FileName, EarlierLine);
              fs::permissions(FileName, fs::perms(0444));
          },
-         OpenFailed + "нет доступа к файлу или папке."},
+         "нет доступа к файлу или папке."},
         {"an open folder", [] { fs::permissions(".", fs::perms(0777)); }, ""},
     };
     for (const auto& c : cases) {
@@ -97,7 +103,7 @@ TEST(ResultsFileFaults, OpenReportsMissingPermission) {
             if (auto failure = file.Open()) return *failure;
             return file.Append(Addition).value_or("");
         });
-        EXPECT_EQ(reason, c.reason) << c.what;
+        EXPECT_EQ(reason, c.reason.empty() ? "" : OpenFailed() + c.reason) << c.what;
         if (c.reason.empty()) {
             EXPECT_EQ(ReadBytes(FileName), AdditionLine) << c.what;
         } else if (fs::exists(FileName)) {
@@ -113,8 +119,8 @@ TEST(ResultsFileFaults, AppendReportsAFullDevice) {
     fs::create_symlink("/dev/full", FileName);
     auto file = MakeFile();
     ASSERT_EQ(file.Open(), std::nullopt);
-    EXPECT_EQ(file.Append(Addition), WriteFailed + "на диске не осталось места.");
-    EXPECT_EQ(file.Append(Addition), WriteFailed + "на диске не осталось места.");
+    EXPECT_EQ(file.Append(Addition), WriteFailed() + "на диске не осталось места.");
+    EXPECT_EQ(file.Append(Addition), WriteFailed() + "на диске не осталось места.");
     file.Close();
 }
 
@@ -163,13 +169,61 @@ TEST(ResultsFileFaults, AppendTakesBackALineThatDidNotFit) {
         ASSERT_EQ(file.Open(), std::nullopt) << c.what;
         {
             const FileSizeLimit limit(EarlierLine.size() + c.room);
-            EXPECT_EQ(file.Append(Addition), WriteFailed + "файл стал слишком большим.") << c.what;
+            EXPECT_EQ(file.Append(Addition), WriteFailed() + "файл стал слишком большим.") << c.what;
         }
         EXPECT_EQ(ReadBytes(FileName), EarlierLine) << c.what;
 
         ASSERT_EQ(file.Append(Addition), std::nullopt) << c.what;
         file.Close();
         EXPECT_EQ(ReadBytes(FileName), EarlierLine + AdditionLine) << c.what;
+    }
+}
+
+// Another program holding a lock on the whole file: another copy of this
+// one (an open file description lock) or any program with a classic record
+// lock. Append waits for it; a holder that keeps the file past the wait
+// costs the line, and the file is left as it was.
+TEST(ResultsFileFaults, AppendWaitsForAnotherHolderOfTheFile) {
+    struct Case {
+        const char* what;
+        int command;
+        std::optional<std::chrono::milliseconds> held;  // nothing: held throughout
+        std::string reason;  // nothing: the line is written
+        std::string contentAfter;
+    };
+    const Case cases[] = {
+        {"another copy's lock, let go after 300 ms", F_OFD_SETLK, std::chrono::milliseconds(300), "",
+         EarlierLine + AdditionLine},
+        {"a record lock kept throughout", F_SETLK, std::nullopt,
+         "файл слишком долго занят другой программой.", EarlierLine},
+    };
+    for (const auto& c : cases) {
+        ScratchDirectory scratch;
+        WriteBytes(FileName, EarlierLine);
+        auto file = MakeFile();
+        ASSERT_EQ(file.Open(), std::nullopt) << c.what;
+
+        const int holder = ::open(FileName.c_str(), O_RDWR | O_CLOEXEC);
+        ASSERT_GE(holder, 0) << c.what;
+        struct flock whole {};
+        whole.l_type = F_WRLCK;
+        whole.l_whence = SEEK_SET;
+        ASSERT_EQ(::fcntl(holder, c.command, &whole), 0) << c.what;
+        std::thread release;
+        if (c.held) {
+            release = std::thread([&, held = *c.held] {
+                std::this_thread::sleep_for(held);
+                struct flock unlock = whole;
+                unlock.l_type = F_UNLCK;
+                ::fcntl(holder, c.command, &unlock);
+            });
+        }
+        const std::string expected = c.reason.empty() ? "" : WriteFailed() + c.reason;
+        EXPECT_EQ(file.Append(Addition).value_or(""), expected) << c.what;
+        if (release.joinable()) release.join();
+        ::close(holder);
+        file.Close();
+        EXPECT_EQ(ReadBytes(FileName), c.contentAfter) << c.what;
     }
 }
 

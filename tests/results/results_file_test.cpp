@@ -167,8 +167,8 @@ TEST_F(ResultsFileTest, CharactersOffTheCodePageBecomeQuestionMarks) {
 }
 
 TEST_F(ResultsFileTest, WritesNothingWhenNotOpen) {
-    const std::string notOpen =
-        "Не удалось записать результат в файл \"Результаты.txt\": файл не открыт.";
+    const std::string notOpen = "Не удалось записать результат в файл \"" +
+                                (std::filesystem::current_path() / FileName).string() + "\": файл не открыт.";
     results::ResultsFile file(FixedClock("05.03.2024", "09:07:05"));
     EXPECT_EQ(file.Append(Addition), notOpen);
 
@@ -212,6 +212,31 @@ TEST_F(ResultsFileTest, ReadsTheSystemClockByDefault) {
     EXPECT_EQ(line.substr(0, date.size()), date);
     EXPECT_EQ(line.substr(line.size() - tail.size()), tail);
     EXPECT_EQ(line.find("\r\n"), line.size() - 2);
+}
+
+}  // namespace
+
+namespace {
+
+// A file given by its path lies there, wherever the program works, and a
+// failure names it by the same full path.
+TEST_F(ResultsFileTest, AFileGivenByItsPathIsWrittenThereAndNamedInFull) {
+    fs::create_directory("своя папка");
+    const fs::path own = fs::current_path() / "своя папка" / FileName;
+    fs::create_directory("другая папка");
+    fs::current_path("другая папка");
+
+    results::ResultsFile file(own, FixedClock("05.03.2024", "09:07:05"));
+    ASSERT_EQ(file.Open(), std::nullopt);
+    ASSERT_EQ(file.Append(Addition), std::nullopt);
+    file.Close();
+    EXPECT_EQ(ReadBytes(own), AdditionLine);
+    EXPECT_FALSE(fs::exists(FileName)) << "nothing in the working folder";
+
+    const fs::path missing = scratch_.Path() / "нет такой папки" / FileName;
+    results::ResultsFile nowhere(missing, FixedClock("05.03.2024", "09:07:05"));
+    EXPECT_EQ(nowhere.Open(), "Не удалось открыть файл \"" + missing.string() +
+                                  "\" для записи результатов: папка для файла не найдена.");
 }
 
 }  // namespace

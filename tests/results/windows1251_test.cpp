@@ -47,3 +47,23 @@ TEST(Windows1251, EncodesOrReplacesEachCharacter) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every byte the program can have written reads back as the character it
+// stands for.
+TEST(Windows1251, DecodesWhatItEncodes) {
+    for (const auto& c : EncodingCases) {
+        const std::string bytes = results::ToWindows1251(c.utf8);
+        EXPECT_EQ(results::ToWindows1251(results::FromWindows1251(bytes)), bytes) << c.what;
+    }
+    EXPECT_EQ(results::FromWindows1251(Hex("d0 e5 e7 f3 eb fc f2 e0 f2 fb 2e 74 78 74 0d 0a")),
+              "Результаты.txt\r\n");
+}
+
+TEST(Windows1251, ShowsWhatATextBecomesInTheFile) {
+    EXPECT_EQ(results::ThroughWindows1251("오후 2시 5분 9초 MSK"), "?? 2? 5? 9? MSK");
+    EXPECT_EQ(results::ThroughWindows1251("3.12.26 г., 14:05:09 ч."), "3.12.26 г., 14:05:09 ч.");
+}
+
+}  // namespace

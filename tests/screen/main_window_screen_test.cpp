@@ -49,13 +49,6 @@ const std::map<std::string_view, int> CaptionLines{{"secondsCaption", 2}, {"hint
 
 QString ScreenshotPath(const QString& name) { return QDir(QStringLiteral(SCREENSHOT_FOLDER)).filePath(name); }
 
-QImage Screenshot(const QString& windowId, const QString& file) {
-    if (!RunTool(QStringLiteral("import"), {QStringLiteral("-silent"), QStringLiteral("-window"), windowId, file})
-             .succeeded)
-        return {};
-    return QImage(file).convertToFormat(QImage::Format_RGB32);
-}
-
 QString Property(const QString& windowId, const QString& name) {
     return RunTool(QStringLiteral("xprop"), {QStringLiteral("-id"), windowId, QStringLiteral("-notype"), name})
         .output.trimmed();
@@ -74,7 +67,7 @@ struct Scene {
     bool boxGoneAfterReturn = false;
     QImage shot;
     QSize windowSize;
-    QString caption, motifHints, normalHints, icon;
+    QString caption, legacyCaption, motifHints, normalHints, icon;
     bool resultsFileOpened = false;
     bool programEndedWhenAsked = false;
 };
@@ -104,11 +97,9 @@ Scene Watch() {
     scene.windowShownWithBox = WindowShown(WindowName);
     Screenshot(scene.boxId, ScreenshotPath(QStringLiteral("welcome_box.png")));
 
-    RunTool(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), scene.boxId}, 5000);
-    RunTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
+    scene.boxGoneAfterReturn = PressUntilGone(scene.boxId, WelcomeBoxName, QStringLiteral("Return"));
     scene.windowId = WaitForWindow(WindowName);
     if (scene.windowId.isEmpty()) return scene;
-    scene.boxGoneAfterReturn = !WindowShown(WelcomeBoxName);
 
     const Owners owners;
     scene.shot = ShotAtRest(scene.windowId, owners.FreePoints().front());
@@ -121,6 +112,7 @@ Scene Watch() {
     };
     scene.windowSize = QSize(number("Width"), number("Height"));
     scene.caption = Property(scene.windowId, QStringLiteral("_NET_WM_NAME"));
+    scene.legacyCaption = Property(scene.windowId, QStringLiteral("WM_NAME"));
     scene.motifHints = Property(scene.windowId, QStringLiteral("_MOTIF_WM_HINTS"));
     scene.normalHints = Property(scene.windowId, QStringLiteral("WM_NORMAL_HINTS"));
     scene.icon = Property(scene.windowId, QStringLiteral("_NET_WM_ICON"));
@@ -189,8 +181,11 @@ TEST_F(MainWindowOnScreen, ClientAreaHasTheLayoutSize) {
     EXPECT_LE(std::abs(Seen().windowSize.height() - expected.height()), 1) << Seen().windowSize.height();
 }
 
+// Both as window managers read it today and as older ones do, whatever the
+// locale the program runs in.
 TEST_F(MainWindowOnScreen, CaptionIsTheProgramName) {
     EXPECT_EQ(Seen().caption, QStringLiteral("_NET_WM_NAME = \"Цифрокрут!\""));
+    EXPECT_EQ(Seen().legacyCaption, QStringLiteral("WM_NAME = \"Цифрокрут!\""));
 }
 
 TEST_F(MainWindowOnScreen, OffersNoMinimizeOrMaximize) {

@@ -5,10 +5,12 @@
 
 #include <QProcessEnvironment>
 
-ProgramRun::ProgramRun(const QString& program) {
+ProgramRun::ProgramRun(const QString& program, const QMap<QString, QString>& further) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_.path());
+    for (auto variable = further.begin(); variable != further.end(); ++variable)
+        environment.insert(variable.key(), variable.value());
     process_.setProcessEnvironment(environment);
     process_.setWorkingDirectory(folder_.path());
     process_.setProcessChannelMode(QProcess::ForwardedChannels);

@@ -1,14 +1,16 @@
 #pragma once
 
+#include <QMap>
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
 
 // The real program on the X server in DISPLAY, started in an empty
-// working folder of its own that goes away with this object.
+// working folder of its own that goes away with this object, with any
+// further environment variables given.
 class ProgramRun {
 public:
-    explicit ProgramRun(const QString& program);
+    explicit ProgramRun(const QString& program, const QMap<QString, QString>& environment = {});
     ~ProgramRun();
     ProgramRun(const ProgramRun&) = delete;
     ProgramRun& operator=(const ProgramRun&) = delete;

@@ -42,7 +42,7 @@ XServer::XServer(const std::string& logFile) {
 
     // Everything the child needs is made before the fork.
     const std::string fd = std::to_string(channel[1]);
-    std::vector<std::string> words{"Xvfb", "-displayfd", fd, "-screen", "0", "800x600x24",
+    std::vector<std::string> words{"Xvfb", "-displayfd", fd, "-screen", "0", "1280x1024x24",
                                    "-dpi", "96", "-nolisten", "tcp", "-noreset"};
     std::vector<char*> argv;
     for (auto& word : words) argv.push_back(word.data());

@@ -4,9 +4,10 @@
 
 #include <string>
 
-// A virtual X server of the test's own, 24 bits deep at 96 dots per inch, on
-// the first free display. It goes away with this object, and with the test
-// process should that die first.
+// A virtual X server of the test's own, 1280 x 1024 pixels (room for the
+// window at twice its size), 24 bits deep at 96 dots per inch, on the first
+// free display. It goes away with this object, and with the test process
+// should that die first.
 class XServer {
 public:
     // Xvfb's own messages go to `logFile`.

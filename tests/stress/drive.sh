@@ -37,8 +37,16 @@ new_folder() {
     printf -v "$1" '%s' "$made"
 }
 
+# The outside tools read and print window names in the locale's character
+# set, and the program's names are Cyrillic: the tools get a UTF-8 locale
+# whatever the caller's, while the program keeps the caller's.
+xdotool() { LC_ALL=C.UTF-8 command xdotool "$@"; }
+xprop() { LC_ALL=C.UTF-8 command xprop "$@"; }
+wmctrl() { LC_ALL=C.UTF-8 command wmctrl "$@"; }
+
 # Xvfb on a free display, and a window manager to give windows their frames
-# and close buttons.
+# and close buttons. What runs on it gets a runtime folder of its own and no
+# session bus to reach.
 start_x() {
     local folder
     new_folder folder
@@ -53,6 +61,10 @@ start_x() {
     # The program must use this server, whatever platform the tests around
     # it are told to use.
     unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+    local runtime
+    new_folder runtime
+    chmod 700 "$runtime"
+    export XDG_RUNTIME_DIR="$runtime" DBUS_SESSION_BUS_ADDRESS="unix:path=$runtime/no-bus"
     openbox --sm-disable >"$folder/openbox.log" 2>&1 &
     stress_pids+=($!)
     until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
@@ -114,6 +126,36 @@ window_shown() {
 }
 
 key() { xdotool key --delay 50 "$@"; }
+
+# How long a key pressed on a box is given to take effect before it is
+# pressed again; the Valgrind run needs longer.
+key_patience=5
+
+# Presses the keys on the box with the focus, which has this title, until
+# another window has the focus or the program has ended. A key pressed before
+# the box takes the keyboard is lost, so it is pressed again, but only after
+# a pause long enough for a slow program to have acted on the one before.
+close_box() {
+    local title="$1" seconds="$2"
+    shift 2
+    local deadline=$((SECONDS + seconds)) pressed=""
+    while [[ "$(active_title)" == "$title" ]] && kill -0 "$program_pid" 2>/dev/null; do
+        ((SECONDS < deadline)) || fail "the box \"$title\" is still up after $seconds s of pressing $*"
+        [[ -z "$pressed" ]] || echo "  $* pressed again on \"$title\""
+        key "$@"
+        pressed=$SECONDS
+        while [[ "$(active_title)" == "$title" ]] && ((SECONDS < pressed + key_patience)); do
+            sleep 0.2
+        done
+    done
+}
+
+# The boxes at the end of a drill take keys only once the keyboard has been
+# quiet for 0.7 s since they came up: a pupil reads one first, then presses.
+close_read_box() {
+    sleep 1
+    close_box "$@"
+}
 
 # The first item of each list (addition, level 1, one minute), picked with
 # the arrow keys, then Start with the space bar.

@@ -34,6 +34,14 @@ std::string Fingerprint(const fs::path& place) {
     return "a file of bytes [" + bytes + "]";
 }
 
+// The text with the working folder's full path spelled "‹folder›".
+std::string InFolder(std::string text) {
+    const std::string folder = fs::current_path().string();
+    for (auto at = text.find(folder); at != std::string::npos; at = text.find(folder, at))
+        text.replace(at, folder.size(), "‹folder›");
+    return text;
+}
+
 // The real program from start-up on, in the unprivileged child's own working
 // folder: the welcome box is answered, the box that explains the failure is
 // pressed for real, and what the pupil saw comes back as text.
@@ -58,7 +66,7 @@ std::string StartUp(void (*arrange)()) {
     return std::string("opened: ") + (opened ? "yes" : "no") +
            "\nwindow shown: " + (window.isVisible() ? "yes" : "no") +
            "\nexit status: " + (status ? std::to_string(*status) : "none") +
-           "\nbox: [" + why.Seen().title.toStdString() + "] " + why.Seen().text.toStdString() +
+           "\nbox: [" + why.Seen().title.toStdString() + "] " + InFolder(why.Seen().text.toStdString()) +
            "\nfile: " + (Fingerprint(FileName) == before ? "as it was" : "changed from " + before);
 }
 
@@ -87,7 +95,7 @@ TEST(OpenFaultBoxes, NameTheFileAndTheReasonAndEndTheProgram) {
     for (const OpenFault& fault : OpenFaults) {
         const std::string seen = RunUnprivileged([&] { return StartUp(fault.arrange); });
         EXPECT_EQ(seen, std::string("opened: no\nwindow shown: no\nexit status: 1\n"
-                                    "box: [Ошибка] Не удалось открыть файл \"Результаты.txt\" для записи "
+                                    "box: [Ошибка] Не удалось открыть файл \"‹folder›/Результаты.txt\" для записи "
                                     "результатов: ") +
                             fault.reason + ".\n\nПрограмма будет закрыта.\nfile: as it was")
             << fault.what;

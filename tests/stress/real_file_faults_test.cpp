@@ -35,8 +35,9 @@ TEST_F(RealFileFaults, AFullDiskEndsTheProgramWithABoxThatNamesTheFileAndWhy) {
     EXPECT_EQ(QApplication::exec(), 1);
     ASSERT_TRUE(why.Seen().seen);
     EXPECT_EQ(why.Seen().title, QStringLiteral("Ошибка"));
-    EXPECT_EQ(why.Seen().text, QStringLiteral("Не удалось записать результат в файл \"Результаты.txt\": "
-                                              "на диске не осталось места.\n\nПрограмма будет закрыта."));
+    EXPECT_EQ(why.Seen().text, QStringLiteral("Не удалось записать результат в файл \"%1\": "
+                                              "на диске не осталось места.\n\nПрограмма будет закрыта.")
+                                   .arg(QString::fromStdString(ResultsPath().string())));
     EXPECT_FALSE(window.isVisible());
     EXPECT_EQ(OpenDescriptorsOn(ResultsPath()), 0) << "the file is closed";
     EXPECT_EQ(fs::read_symlink(ResultsPath()), fs::path("/dev/full"));

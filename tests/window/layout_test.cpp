@@ -127,7 +127,10 @@ TEST_F(Layout, TextColoursAlignmentAndCaptions) {
             EXPECT_EQ(label->palette().color(QPalette::WindowText), FromBgr(*e.colour));
             EXPECT_EQ(label->alignment() & Qt::AlignHorizontal_Mask, e.alignment);
             EXPECT_EQ(label->text().toStdString(), e.caption);
-            EXPECT_TRUE(label->wordWrap());
+            // The problem keeps to one line; every other caption wraps.
+            const bool oneLine = std::string_view(e.role) == "problem";
+            EXPECT_EQ(label->Fit(), oneLine ? window::CaptionFit::OneLine : window::CaptionFit::Wrap);
+            EXPECT_EQ(label->wordWrap(), !oneLine);
             EXPECT_FALSE(label->autoFillBackground()) << "labels let the window's colour through";
         } else if (auto* box = qobject_cast<window::TextBox*>(&element)) {
             EXPECT_EQ(box->palette().color(QPalette::Active, QPalette::Text), FromBgr(*e.colour));
@@ -181,14 +184,14 @@ TEST_F(Layout, TheTimerAndThePlayerAreThereUnseen) {
 }
 
 // What of the window has been read so far that the welcome box does not
-// need: each element's face, the icon, the Start picture.
+// need: each element's face and the icon. (The Start picture is read when it
+// is first drawn, and made ready with them.)
 std::vector<std::string> ReadSoFar(window::MainWindow& window) {
     std::vector<std::string> read;
     for (const Expected& e : Widgets)
         if (dynamic_cast<QWidget&>(window.Element(e.role)).testAttribute(Qt::WA_SetFont))
             read.push_back(std::string(e.role) + "'s font");
     if (window.testAttribute(Qt::WA_SetWindowIcon)) read.push_back("the icon");
-    if (window.Element<window::PictureButton>("startButton").PictureRead()) read.push_back("the Start picture");
     return read;
 }
 
@@ -226,7 +229,7 @@ TEST_F(Layout, TheWindowIsPreparedWhileTheWelcomeBoxIsUpNotBefore) {
     ASSERT_TRUE(window.Open());
     ASSERT_TRUE(readWhenBoxPainted.has_value()) << "the welcome box was painted";
     EXPECT_EQ(*readWhenBoxPainted, std::vector<std::string>());
-    EXPECT_EQ(readWhileBoxUp.size(), std::size(Widgets) + 2) << "every face, the icon and the picture";
+    EXPECT_EQ(readWhileBoxUp.size(), std::size(Widgets) + 1) << "every face and the icon";
 }
 
 // With the welcome box never painted (answered before it came up), the
@@ -236,11 +239,11 @@ TEST_F(Layout, NothingTheWelcomeBoxDoesNotNeedIsReadBeforeItEvenUnpainted) {
     bool shownBeforePrepared = false;
     QObject::connect(&window, &window::MainWindow::loading, [&] { readDuringLoad = ReadSoFar(window); });
     PaintSpy spy([&](QObject& painted) {
-        if (&painted == &window && ReadSoFar(window).size() != std::size(Widgets) + 2) shownBeforePrepared = true;
+        if (&painted == &window && ReadSoFar(window).size() != std::size(Widgets) + 1) shownBeforePrepared = true;
     });
     ASSERT_NO_FATAL_FAILURE(Open());
     EXPECT_EQ(readDuringLoad, std::vector<std::string>());
-    EXPECT_EQ(ReadSoFar(window).size(), std::size(Widgets) + 2);
+    EXPECT_EQ(ReadSoFar(window).size(), std::size(Widgets) + 1);
     EXPECT_FALSE(shownBeforePrepared);
 }
 

@@ -1,11 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+#include <QFont>
+#include <QFontMetrics>
+#include <QKeyEvent>
 #include <QTest>
 #include <QWidget>
+#include <cstdio>
+#include <string>
+#include <tuple>
 
 #include "box_log.h"
 #include "box_presser.h"
+#include "drill/messages.h"
 #include "window/message_boxes.h"
+#include "window/qt_text.h"
 
 namespace {
 
@@ -30,6 +39,14 @@ TEST(MessageBoxSeam, QueuedAnswersGoToTheNextBoxesInOrderAndEveryBoxIsNoted) {
     EXPECT_EQ(boxes.Shown()[2].answer, answer::Yes);
 }
 
+// The summary takes keys once the keyboard has been quiet for a while.
+constexpr int QuietMs = static_cast<int>(window::MessageBoxes::KeyQuiet.count()) + 150;
+
+void EnterOnceQuiet(QMessageBox& box) {
+    QTest::qWait(QuietMs);
+    QTest::keyClick(&box, Qt::Key_Return);
+}
+
 struct RealBoxCase {
     const char* name;
     BoxStyle style;
@@ -44,10 +61,8 @@ TEST(RealMessageBox, ShowsTitleTextAndRussianButtonsAndReturnsTheButtonsCode) {
         {"OK", BoxStyle::OkOnly, BoxPresser::Press(QMessageBox::Ok), answer::Ok, {"ОК"}},
         {"Yes", BoxStyle::YesNo, BoxPresser::Press(QMessageBox::Yes), answer::Yes, {"Да", "Нет"}},
         {"No", BoxStyle::YesNo, BoxPresser::Press(QMessageBox::No), answer::No, {"Да", "Нет"}},
-        {"Enter picks the default, Yes", BoxStyle::YesNo,
-         [](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Return); }, answer::Yes, {"Да", "Нет"}},
-        {"Enter closes an OK box", BoxStyle::OkOnly,
-         [](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Return); }, answer::Ok, {"ОК"}},
+        {"Enter picks the default, Yes", BoxStyle::YesNo, EnterOnceQuiet, answer::Yes, {"Да", "Нет"}},
+        {"Enter closes an OK box", BoxStyle::OkOnly, EnterOnceQuiet, answer::Ok, {"ОК"}},
     };
     for (const RealBoxCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -82,6 +97,154 @@ TEST(RealMessageBox, TextIsShownAsPlainTextNotMarkup) {
     boxes.Show("<b>5 < 7</b>", BoxStyle::OkOnly, "Внимание!");
     ASSERT_TRUE(presser.Seen().seen);
     EXPECT_EQ(presser.Seen().format, Qt::PlainText);
+}
+
+}  // namespace
+
+namespace {
+
+// One press and release of Enter, or one repeat of a held Enter, as the
+// window system delivers it: to the widget that holds the keyboard.
+void Enter(bool autoRepeat = false) {
+    QWidget* target = QApplication::focusWidget();
+    ASSERT_NE(target, nullptr) << "nothing has the keyboard";
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), autoRepeat);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), autoRepeat);
+    QApplication::sendEvent(target, &press);
+    QApplication::sendEvent(target, &release);
+}
+
+// Waits for the box to take the keyboard, as the window system gives it to
+// a new window; a box that never does is closed, so that the test goes on.
+bool KeyboardOn(QMessageBox& box) {
+    if (QTest::qWaitForWindowActive(&box) && QApplication::focusWidget() != nullptr) return true;
+    ADD_FAILURE() << "the box never took the keyboard";
+    box.close();
+    return false;
+}
+
+struct EndBox {
+    const char* title;
+    BoxStyle style;
+    int byDefault;  // what Enter picks
+};
+
+const EndBox EndBoxes[] = {
+    {" Внимание!", BoxStyle::OkOnly, answer::Ok},
+    {" Ваши успехи", BoxStyle::YesNo, answer::Yes},
+};
+
+// What a pupil still pressing Enter when a box came up met.
+struct Hurry {
+    bool upAfterPresses = false;
+    bool upAfterHeldKey = false;
+    bool upAfterShortPause = false;
+};
+
+// The boxes at the end of a drill ignore Enter pressed every 0.25 s and a
+// held Enter's repeats; after a pause shorter than the quiet time they are
+// still up, and once the keyboard has been quiet one press answers them.
+TEST(EndOfDrillBox, TakesKeysOnlyOnceTheKeyboardHasBeenQuiet) {
+    for (const EndBox& end : EndBoxes) {
+        SCOPED_TRACE(end.title);
+        QWidget owner;
+        window::MessageBoxes boxes(owner);
+        Hurry hurry;
+        BoxPresser presser([&](QMessageBox& box) {
+            if (!KeyboardOn(box)) return;
+            for (int press = 0; press < 8; ++press) {
+                Enter();
+                QTest::qWait(250);
+            }
+            hurry.upAfterPresses = box.isVisible();
+            for (int repeat = 0; repeat < 30; ++repeat) {
+                Enter(true);
+                QTest::qWait(30);
+            }
+            hurry.upAfterHeldKey = box.isVisible();
+            QTest::qWait(QuietMs - 400);
+            Enter();
+            hurry.upAfterShortPause = box.isVisible();
+            QTest::qWait(QuietMs);
+            Enter();
+        });
+        EXPECT_EQ(boxes.Show("текст", end.style, end.title), end.byDefault);
+        EXPECT_TRUE(hurry.upAfterPresses);
+        EXPECT_TRUE(hurry.upAfterHeldKey);
+        EXPECT_TRUE(hurry.upAfterShortPause);
+    }
+}
+
+// A click on a button answers an end-of-drill box the moment it is up.
+TEST(EndOfDrillBox, TakesAClickAtOnce) {
+    for (const auto& [title, style, button, expected] :
+         {std::tuple{" Внимание!", BoxStyle::OkOnly, QMessageBox::Ok, answer::Ok},
+          std::tuple{" Ваши успехи", BoxStyle::YesNo, QMessageBox::No, answer::No}}) {
+        SCOPED_TRACE(title);
+        QWidget owner;
+        window::MessageBoxes boxes(owner);
+        QElapsedTimer up;
+        qint64 answeredAfterMs = -1;
+        BoxPresser presser([&](QMessageBox& box) {
+            up.start();
+            QAbstractButton* target = box.button(button);
+            QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
+            answeredAfterMs = up.elapsed();
+        });
+        EXPECT_EQ(boxes.Show("текст", style, title), expected);
+        EXPECT_LT(answeredAfterMs, window::MessageBoxes::KeyQuiet.count());
+    }
+}
+
+// The other boxes, asked for by the pupil or shown at start-up, take Enter
+// at once.
+TEST(OtherBox, TakesEnterAtOnce) {
+    for (const auto& [title, style, expected] :
+         {std::tuple{std::string(drill::messages::WelcomeTitle), BoxStyle::OkOnly, answer::Ok},
+          std::tuple{std::string(drill::messages::MissingTitle), BoxStyle::OkOnly, answer::Ok},
+          std::tuple{std::string(drill::messages::ResultsFaultTitle), BoxStyle::OkOnly, answer::Ok}}) {
+        SCOPED_TRACE(title);
+        QWidget owner;
+        window::MessageBoxes boxes(owner);
+        BoxPresser presser([](QMessageBox& box) {
+            if (KeyboardOn(box)) Enter();
+        });
+        EXPECT_EQ(boxes.Show("текст", style, title), expected);
+    }
+}
+
+// A title bar letters the title in a bold face of up to 11 points and keeps
+// room for the window's icon and three buttons beside it (24 pixels each at
+// the least, with a few pixels at both ends): every box of the program is
+// that wide, whatever its text.
+TEST(EveryBox, IsWideEnoughForItsWholeTitleInATitleBar) {
+    using namespace drill::messages;
+    const std::tuple<std::string_view, std::string, BoxStyle> shown[] = {
+        {WelcomeTitle, std::string(WelcomeText), BoxStyle::OkOnly},
+        {MissingTitle, "Введите время.", BoxStyle::OkOnly},
+        {TimeUpTitle, std::string(TimeUpText), BoxStyle::OkOnly},
+        {SummaryTitle, "Решено примеров: 0\rРешено правильно: 0\r\rЗакрыть программу?", BoxStyle::YesNo},
+        {ResultsFaultTitle, "Не удалось открыть файл.\r\rПрограмма будет закрыта.", BoxStyle::OkOnly},
+    };
+    QFont titleFont(QStringLiteral("DejaVu Sans"));
+    titleFont.setPointSize(11);
+    titleFont.setBold(true);
+    const QFontMetrics title(titleFont);
+    constexpr int IconAndButtons = 4 * 24 + 2 * 4;
+    for (const auto& [caption, text, style] : shown) {
+        SCOPED_TRACE(std::string(caption));
+        QWidget owner;
+        window::MessageBoxes boxes(owner);
+        int width = 0;
+        BoxPresser presser([&](QMessageBox& box) {
+            width = box.width();
+            box.close();
+        });
+        boxes.Show(text, style, std::string(caption));
+        const int needed = title.horizontalAdvance(window::ToQString(caption)) + IconAndButtons;
+        EXPECT_GE(width, needed);
+        std::printf("box \"%s\": %d pixels wide, %d needed\n", std::string(caption).c_str(), width, needed);
+    }
 }
 
 }  // namespace

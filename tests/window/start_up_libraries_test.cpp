@@ -1,6 +1,7 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include "window/late_journal.h"
 #include "window_fixture.h"
 
 namespace {
@@ -18,16 +19,23 @@ QStringList Mapped(const QString& pattern) {
     return found;
 }
 
-const QString Heavy = QStringLiteral("libQt6Multimedia|libgst|libpulse|libtsifrokrut-late");
+const QString Heavy = QStringLiteral("libQt6Multimedia|libQt6Sql|libgst|libpulse|libtsifrokrut");
 
 // This test program, like the program itself, links nothing of Qt
-// Multimedia; the late module lies beside it.
-class StartUp : public WindowFixture {};
+// Multimedia or Qt SQL and keeps its journal through the late module, which
+// lies beside it; the journal goes to a data folder of the test's own.
+class StartUp : public BasicWindowFixture<FakeResults, window::LateJournal> {
+protected:
+    StartUp() { qputenv("XDG_DATA_HOME", dataHome.path().toUtf8()); }
+    ~StartUp() override { qunsetenv("XDG_DATA_HOME"); }
+
+    QTemporaryDir dataHome;
+};
 
 // Up to the window on the screen, after the welcome box, the process maps
 // nothing a widgets program would not; the first Start loads the late
-// module and Qt Multimedia with it.
-TEST_F(StartUp, TheMultimediaStackIsLoadedOnlyAtTheFirstStart) {
+// module and Qt Multimedia and Qt SQL with it.
+TEST_F(StartUp, MultimediaAndSqlAreLoadedOnlyAtTheFirstStart) {
     ASSERT_TRUE(QFile::copy(QStringLiteral(TSIFROKRUT_MUSIC), folder.filePath(QStringLiteral("muz.mp3"))));
     ASSERT_NO_FATAL_FAILURE(Open());
     QTest::qWait(100);
@@ -40,6 +48,8 @@ TEST_F(StartUp, TheMultimediaStackIsLoadedOnlyAtTheFirstStart) {
     QTRY_VERIFY_WITH_TIMEOUT(Player().Tune() != nullptr, 5000);
     EXPECT_FALSE(Mapped(QStringLiteral("/libtsifrokrut-late\\.so$")).isEmpty());
     EXPECT_FALSE(Mapped(QStringLiteral("/libQt6Multimedia\\.so")).isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(journal.Made() != nullptr, 5000);
+    EXPECT_FALSE(Mapped(QStringLiteral("/libQt6Sql\\.so")).isEmpty());
 }
 
 }  // namespace

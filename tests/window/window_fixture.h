@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QKeySequence>
 #include <QMessageBox>
 #include <QTemporaryDir>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "drill/drill_form.h"
+#include "drill/drill_journal.h"
 #include "drill/random_source.h"
 #include "box_log.h"
 #include "fake_results.h"
@@ -25,6 +27,7 @@
 #include "window/combo_box.h"
 #include "window/label.h"
 #include "window/main_window.h"
+#include "window/message_boxes.h"
 #include "window/music_player.h"
 #include "window/picture_button.h"
 #include "window/program.h"
@@ -33,9 +36,10 @@
 #include "window/timer.h"
 
 // The real window with its events bound to the real handlers, as the program
-// builds it, writing to the results log `Results`, in a working folder of its
-// own. Elements are reached by their roles ("answerBox", "clock" ...).
-template <typename Results>
+// builds it, writing to the results log `Results` and telling the journal
+// `Journal`, in a working folder of its own. Elements are reached by their
+// roles ("answerBox", "clock" ...).
+template <typename Results, typename Journal = drill::NoJournal>
 class BasicWindowFixture : public testing::Test {
 protected:
     BasicWindowFixture() {
@@ -50,9 +54,10 @@ protected:
     QString previousFolder = QDir::currentPath();
     QTemporaryDir folder;
     Results results;
+    Journal journal;
     drill::SeededRandom random;
     BoxLog boxes;  // every box the drill showed
-    window::Program program{results, random, boxes};
+    window::Program program{results, random, boxes, journal};
     window::MainWindow& window = program.window;
     drill::DrillForm& form = program.form;
 
@@ -123,13 +128,22 @@ protected:
     }
 
     // Answers the next message boxes on the screen with keys, one list of
-    // keys per box, as they come up.
+    // keys per box, as they come up: at once, or once a box at the end of a
+    // drill has been up long enough to take keys.
     void AnswerBoxes(std::initializer_list<std::vector<QKeyCombination>> answers) {
         boxAnswers.insert(boxAnswers.end(), answers);
         boxWatch.setInterval(10);
         boxWatch.callOnTimeout([this] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (box == nullptr || !box->isActiveWindow() || boxAnswers.empty()) return;
+            if (box == nullptr || !box->isActiveWindow() || boxAnswers.empty()) {
+                boxUp.invalidate();
+                return;
+            }
+            if (!boxUp.isValid()) boxUp.start();
+            if (window::MessageBoxes::WaitsForQuietKeys(box->windowTitle().toStdString()) &&
+                boxUp.elapsed() <= window::MessageBoxes::KeyQuiet.count() + QuietMarginMs)
+                return;
+            boxUp.invalidate();
             const std::vector<QKeyCombination> keys = boxAnswers.front();
             boxAnswers.pop_front();
             for (const QKeyCombination& key : keys) Press(key);
@@ -151,8 +165,12 @@ protected:
     }
 
 private:
+    // How much longer than the boxes' quiet time the answers wait.
+    static constexpr int QuietMarginMs = 150;
+
     std::deque<std::vector<QKeyCombination>> boxAnswers;
     QTimer boxWatch;
+    QElapsedTimer boxUp;
 };
 
 // Only the results file is a fake.

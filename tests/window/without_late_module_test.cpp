@@ -1,5 +1,6 @@
 #include <QFile>
 
+#include "window/late_journal.h"
 #include "window_fixture.h"
 
 namespace {
@@ -7,11 +8,13 @@ namespace {
 namespace answer = drill::box_answer;
 
 // This test program has no late module beside it and no installed library
-// folder: the program as it runs when its module went missing.
-class WithoutLateModule : public WindowFixture {};
+// folder: the program as it runs when its module went missing, with its
+// journal kept, as the program keeps it, through the module.
+class WithoutLateModule : public BasicWindowFixture<FakeResults, window::LateJournal> {};
 
-// The drill runs as it would with music, silent, to its summary and its
-// line in the results; twice, as the module is not looked for again.
+// The drill runs as it would with music and journal, silent and
+// unrecorded in the journal, to its summary and its line in the results;
+// twice, as the module is not looked for again.
 TEST_F(WithoutLateModule, DrillsRunSilentToTheirEnd) {
     ASSERT_TRUE(QFile::copy(QStringLiteral(TSIFROKRUT_MUSIC), folder.filePath(QStringLiteral("muz.mp3"))));
     ASSERT_NO_FATAL_FAILURE(Open());
@@ -21,6 +24,8 @@ TEST_F(WithoutLateModule, DrillsRunSilentToTheirEnd) {
         PressStart();
         QTRY_VERIFY_WITH_TIMEOUT(!Player().Waiting(), 5000);
         EXPECT_EQ(Player().Tune(), nullptr);
+        QTRY_VERIFY_WITH_TIMEOUT(!journal.Waiting(), 5000);
+        EXPECT_EQ(journal.Made(), nullptr);
         EXPECT_FALSE(Label("problem").text().isEmpty());
         Answer(std::to_string(Record().expectedAnswer));
         window.Boxes().AnswerNext(answer::Ok);

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "fault_log.h"
+#include "local_store.h"
+#include "drill/drill_journal.h"
+
+namespace journal {
+
+// Keeps the journal on a thread of its own. The drill hands each event over
+// in well under a microsecond, and the thread commits what has gathered at
+// least once a second and at once at the end of a drill. Faults never reach
+// the caller: their reasons go to the fault log, and the drill goes on.
+class JournalWriter final : public drill::DrillJournal {
+public:
+    struct Settings {
+        std::filesystem::path file;  // the journal
+        // The results file whose lines are imported once, if it is there.
+        std::filesystem::path resultsFile;
+        std::string pupil;
+        std::string machine;
+        std::chrono::milliseconds commitInterval{500};
+    };
+
+    // Starts the thread, which opens the journal. `drillStored` is called on
+    // that thread once the journal is open and after each finished drill is
+    // committed.
+    JournalWriter(Settings settings, FaultLog& faults, std::function<void()> drillStored = {});
+    // Commits what is waiting and stops the thread.
+    ~JournalWriter() override;
+    JournalWriter(const JournalWriter&) = delete;
+    JournalWriter& operator=(const JournalWriter&) = delete;
+
+    void DrillBegun(const drill::DrillStart& start) override;
+    void AnswerJudged(const drill::JudgedAnswer& answer) override;
+    void DrillEnded(drill::DrillEnding ending, std::uint32_t problems, std::uint32_t right) override;
+
+    // Waits until everything handed over so far has been committed, or its
+    // commit has failed.
+    void Flush();
+
+    // Whether the journal is open and took the last commit.
+    bool Healthy() const;
+
+    // How the commits so far went, for the benchmark.
+    struct CommitFigures {
+        std::uint64_t commits = 0;
+        std::uint64_t events = 0;
+        std::size_t largestBatch = 0;
+        std::chrono::microseconds total{0};
+        std::chrono::microseconds longest{0};
+    };
+    CommitFigures Figures() const;
+
+private:
+    void HandOver(JournalEvent event, bool urgent);
+    void Run();
+    bool Commit(std::vector<JournalEvent>& batch);
+    bool OpenStore();
+    bool MoveAside();
+    void ImportResults();
+    void Report(const std::string& reason);
+
+    const Settings settings_;
+    FaultLog& faults_;
+    const std::function<void()> drillStored_;
+
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable flushed_;
+    std::vector<JournalEvent> waiting_;
+    std::chrono::steady_clock::time_point firstWaiting_;
+    std::uint64_t handedOver_ = 0;
+    std::uint64_t attempted_ = 0;
+    bool urgent_ = false;
+    bool stopping_ = false;
+    bool healthy_ = false;
+    std::uint64_t dropped_ = 0;
+    CommitFigures figures_;
+
+    // The thread's own.
+    std::optional<LocalStore> store_;
+    std::optional<RunningDrill> running_;
+    std::string lastReason_;
+    bool importTried_ = false;
+
+    std::thread thread_;
+};
+
+}  // namespace journal

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+class QSqlDatabase;
+
+// What the progress view needs of the journal, read in one place so that a
+// change of the journal's tables touches nothing else.
+namespace progress {
+
+// One drill as the view shows it.
+struct DrillRow {
+    QString id;
+    QString pupil;
+    std::int64_t startedUtcMs = 0;
+    std::int32_t offsetSeconds = 0;  // the machine's offset from UTC at the start
+    std::uint8_t operationKind = 0;  // the operation list's code, 1 to 6
+    QString operationName;
+    std::uint8_t level = 0;
+    std::uint8_t minutes = 0;        // as chosen
+    std::int64_t lengthMs = 0;       // how long it ran: the chosen minutes, or less if cut short
+    std::uint32_t problems = 0;
+    std::uint32_t right = 0;
+    bool imported = false;  // from the old results file, without answers
+    bool cutShort = false;  // closed mid-drill or never ended
+};
+
+// One answer, small enough to hold a million of them.
+struct AnswerRow {
+    std::uint32_t drill = 0;  // index into the drills read with it
+    std::uint8_t operation = 0;  // 1 + 2 - 3 x 4 :
+    std::uint8_t right = 0;
+    std::int16_t firstNumber = 0;
+    std::int16_t secondNumber = 0;
+    std::uint32_t milliseconds = 0;
+};
+
+// The journal schema (PRAGMA user_version) these readers know.
+inline constexpr int ReadSchemaVersion = 1;
+
+inline constexpr std::uint8_t Addition = 1;
+inline constexpr std::uint8_t Subtraction = 2;
+inline constexpr std::uint8_t Multiplication = 3;
+inline constexpr std::uint8_t Division = 4;
+
+// Where the drills are read from: the journal on this machine, or the class
+// server's copy of every pupil's journal that the settings name.
+enum class Source : std::uint8_t { LocalJournal, ClassServer };
+
+// The drills of an open journal by start, or why they could not be read,
+// in Russian.
+struct DrillsRead {
+    std::vector<DrillRow> drills;
+    std::optional<QString> failure;
+};
+DrillsRead ReadDrills(const QSqlDatabase& db, Source source = Source::LocalJournal);
+
+// Every answer of the drills read before from the same journal; answers of
+// drills not among them are left out. The answers are grouped by drill in
+// the drills' order: drill d's answers are those from firstOfDrill[d] up to
+// firstOfDrill[d + 1], so that a selection of drills reads only its own.
+struct AnswersRead {
+    std::vector<AnswerRow> answers;
+    std::vector<std::uint32_t> firstOfDrill;
+    std::optional<QString> failure;
+};
+
+// Puts the answers in the drills' order and fills firstOfDrill; each drill's
+// answers keep their own order.
+void GroupByDrill(AnswersRead& read, std::size_t drillCount);
+AnswersRead ReadAnswers(const QSqlDatabase& db, const std::vector<DrillRow>& drills,
+                        Source source = Source::LocalJournal);
+
+// Whether the journal's schema is one this view reads; the reason if not.
+std::optional<QString> CheckSchema(const QSqlDatabase& db);
+
+// The pupils' names, sorted, each once.
+std::vector<QString> Pupils(const std::vector<DrillRow>& drills);
+
+}  // namespace progress

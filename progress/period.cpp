@@ -1,0 +1,32 @@
+#include "period.h"
+
+#include <algorithm>
+
+namespace progress {
+
+std::optional<std::int64_t> PeriodStartUtcMs(Period period, const QDateTime& now) {
+    switch (period) {
+        case Period::Week:
+            return now.addDays(-7).toMSecsSinceEpoch();
+        case Period::Month:
+            return now.addMonths(-1).toMSecsSinceEpoch();
+        case Period::Everything:
+            break;
+    }
+    return std::nullopt;
+}
+
+std::vector<std::uint32_t> SelectDrills(const std::vector<DrillRow>& drills, const Selection& selection,
+                                        const QDateTime& now) {
+    const std::int64_t from = PeriodStartUtcMs(selection.period, now).value_or(INT64_MIN);
+    const auto first = std::partition_point(drills.begin(), drills.end(),
+                                            [from](const DrillRow& d) { return d.startedUtcMs < from; });
+    std::vector<std::uint32_t> picked;
+    for (auto d = first; d != drills.end(); ++d) {
+        if (selection.pupil && d->pupil != *selection.pupil) continue;
+        picked.push_back(static_cast<std::uint32_t>(d - drills.begin()));
+    }
+    return picked;
+}
+
+}  // namespace progress

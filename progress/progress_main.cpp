@@ -1,0 +1,17 @@
+#include "progress_main.h"
+
+#include <QApplication>
+
+#include "journal_location.h"
+#include "progress_window.h"
+
+namespace progress {
+
+std::optional<int> RunProgressViewIfAsked(const QStringList& arguments) {
+    if (!arguments.contains(QLatin1String(ProgressOption))) return std::nullopt;
+    ProgressWindow window(JournalFile(), ClassServerPlace());
+    window.show();
+    return QApplication::exec();
+}
+
+}  // namespace progress

@@ -1,0 +1,360 @@
+#include "progress_window.h"
+
+#include <QAccessibleWidget>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QIcon>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QSortFilterProxyModel>
+#include <QStandardPaths>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "answer_loader.h"
+#include "chart_series.h"
+#include "charts_page.h"
+#include "drill_figures.h"
+#include "drill_table_model.h"
+#include "journal_faults.h"
+#include "journal_location.h"
+#include "russian.h"
+#include "table_csv.h"
+#include "weak_facts.h"
+#include "weak_facts_page.h"
+
+namespace progress {
+
+namespace {
+
+const QString WholeClass = QStringLiteral("Весь класс");
+
+// Qt presents a plain top-level widget as a filler; the view is presented as
+// a window, so that screen readers announce it as one.
+QAccessibleInterface* PresentAsWindow(const QString& className, QObject* object) {
+    if (className != QLatin1String(ProgressWindow::staticMetaObject.className())) return nullptr;
+    return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+}
+
+QLabel* Caption(const QString& text, QWidget* buddy, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setBuddy(buddy);
+    return label;
+}
+
+QPushButton* Button(const QString& text, const QString& name, const QString& description, QWidget* parent) {
+    auto* button = new QPushButton(text, parent);
+    button->setAccessibleName(name);
+    button->setAccessibleDescription(description);
+    button->setAutoDefault(true);
+    return button;
+}
+
+// The summary of the selected drills in one sentence.
+QString SummaryOf(const std::vector<DrillRow>& drills, const std::vector<std::uint32_t>& selected) {
+    if (selected.empty()) return QStringLiteral("За этот период занятий нет.");
+    std::uint64_t problems = 0;
+    std::uint64_t right = 0;
+    std::int64_t lengthMs = 0;
+    std::size_t imported = 0;
+    for (const std::uint32_t i : selected) {
+        problems += drills[i].problems;
+        right += drills[i].right;
+        lengthMs += drills[i].lengthMs;
+        imported += drills[i].imported ? 1 : 0;
+    }
+    QString text = QStringLiteral("Занятий: %1").arg(selected.size());
+    if (imported > 0) text += QStringLiteral(" (из них перенесено из «Результаты.txt»: %1)").arg(imported);
+    text += QStringLiteral(". Примеров: %1, верно: %2").arg(problems).arg(right);
+    if (problems > 0) text += QStringLiteral(" (%1 %)").arg(Decimal(100.0 * static_cast<double>(right) / static_cast<double>(problems), 0));
+    if (lengthMs > 0)
+        text += QStringLiteral(". В среднем %1 верных ответа в минуту")
+                    .arg(Decimal(static_cast<double>(right) / (static_cast<double>(lengthMs) / 60'000.0)));
+    return text + QLatin1Char('.');
+}
+
+}  // namespace
+
+ProgressWindow::ProgressWindow(QString journalFile, std::optional<JournalPlace> classServer, QWidget* parent)
+    : QWidget(parent),
+      journalFile_(std::move(journalFile)),
+      classServer_(std::move(classServer)),
+      place_{Source::LocalJournal, journalFile_},
+      now_([] { return QDateTime::currentDateTime(); }),
+      pupils_(new QComboBox(this)),
+      periods_(new QComboBox(this)),
+      csv_(Button(QStringLiteral("Таблица в &CSV…"), QStringLiteral("Сохранить таблицу в CSV"),
+                  QStringLiteral("Сохранить таблицу занятий в файл CSV для электронной таблицы"), this)),
+      pdf_(Button(QStringLiteral("Отчёт в P&DF…"), QStringLiteral("Сохранить отчёт в PDF"),
+                  QStringLiteral("Сохранить отчёт на одной странице в файл PDF"), this)),
+      print_(Button(QStringLiteral("&Печать отчёта…"), QStringLiteral("Напечатать отчёт"),
+                    QStringLiteral("Напечатать отчёт на одной странице"), this)),
+      message_(new QLabel(this)),
+      summary_(new QLabel(this)),
+      pages_(new QTabWidget(this)),
+      model_(new DrillTableModel(this)),
+      sorted_(new QSortFilterProxyModel(this)),
+      table_(new QTableView(this)),
+      charts_(new ChartsPage(this)),
+      weakFacts_(new WeakFactsPage(this)),
+      loader_(new AnswerLoader(this)) {
+    static const bool presented = (QAccessible::installFactory(PresentAsWindow), true);
+    Q_UNUSED(presented);
+    setWindowTitle(QStringLiteral("Цифрокрут — успехи"));
+    setWindowIcon(QIcon(QStringLiteral(":/pictures/icon.png")));
+    setAccessibleName(QStringLiteral("Цифрокрут — успехи"));
+
+    pupils_->setAccessibleName(QStringLiteral("Ученик"));
+    pupils_->setAccessibleDescription(QStringLiteral("Чьи занятия показать"));
+    periods_->setAccessibleName(QStringLiteral("Период"));
+    periods_->setAccessibleDescription(QStringLiteral("За какое время показать занятия"));
+    for (const PeriodRow& row : Periods) periods_->addItem(QString::fromUtf8(row.listItem));
+    periods_->setCurrentIndex(1);
+
+    message_->setWordWrap(true);
+    message_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    message_->setAccessibleName(QStringLiteral("Сообщение о журнале"));
+    message_->setStyleSheet(QStringLiteral("QLabel { color: #8b0000; }"));
+    message_->hide();
+    summary_->setWordWrap(true);
+    summary_->setAccessibleName(QStringLiteral("Итог за период"));
+    summary_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    summary_->setFocusPolicy(Qt::StrongFocus);
+
+    sorted_->setSourceModel(model_);
+    sorted_->setSortRole(DrillTableModel::SortRole);
+    table_->setModel(sorted_);
+    table_->setSortingEnabled(true);
+    table_->sortByColumn(DrillTableModel::Date, Qt::DescendingOrder);
+    table_->setAccessibleName(QStringLiteral("Занятия"));
+    table_->setAccessibleDescription(
+        QStringLiteral("Каждое занятие за период; щелчок или пробел на заголовке столбца сортирует по нему"));
+    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table_->setTabKeyNavigation(false);
+    table_->setWordWrap(false);
+    table_->verticalHeader()->hide();
+    table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    table_->horizontalHeader()->setStretchLastSection(true);
+    const int widths[] = {150, 80, 55, 130, 65, 65, 70, 60, 70, 115, 200};
+    for (int column = 0; column < DrillTableModel::ColumnCount; ++column)
+        table_->setColumnWidth(column, widths[column]);
+
+    pages_->setAccessibleName(QStringLiteral("Разделы"));
+    // The tab bar is what takes the keyboard focus and what a screen reader lists.
+    if (auto* tabs = pages_->findChild<QTabBar*>()) tabs->setAccessibleName(QStringLiteral("Разделы"));
+    pages_->addTab(table_, QStringLiteral("&Занятия"));
+    pages_->addTab(charts_, QStringLiteral("&Графики"));
+    pages_->addTab(weakFacts_, QStringLiteral("&Трудные примеры"));
+
+    auto* choices = new QHBoxLayout;
+    choices->addWidget(Caption(QStringLiteral("&Ученик:"), pupils_, this));
+    choices->addWidget(pupils_, 2);
+    choices->addSpacing(12);
+    choices->addWidget(Caption(QStringLiteral("П&ериод:"), periods_, this));
+    choices->addWidget(periods_, 1);
+    choices->addStretch(1);
+    choices->addWidget(csv_);
+    choices->addWidget(pdf_);
+    choices->addWidget(print_);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(choices);
+    layout->addWidget(message_);
+    layout->addWidget(summary_);
+    layout->addWidget(pages_, 1);
+
+    setTabOrder(pupils_, periods_);
+    setTabOrder(periods_, csv_);
+    setTabOrder(csv_, pdf_);
+    setTabOrder(pdf_, print_);
+    setTabOrder(print_, summary_);
+    setTabOrder(summary_, pages_);
+
+    connect(pupils_, &QComboBox::currentIndexChanged, this, &ProgressWindow::Refresh);
+    connect(periods_, &QComboBox::currentIndexChanged, this, &ProgressWindow::Refresh);
+    connect(csv_, &QPushButton::clicked, this, &ProgressWindow::AskCsv);
+    connect(pdf_, &QPushButton::clicked, this, &ProgressWindow::AskPdf);
+    connect(print_, &QPushButton::clicked, this, &ProgressWindow::AskPrint);
+    connect(loader_, &AnswerLoader::Loaded, this, [this](std::shared_ptr<const progress::AnswersRead> answers) {
+        answers_ = std::move(answers);
+        answersRead_ = true;
+        if (answers_->failure) faults_.push_back(*answers_->failure);
+        ShowMessages();
+        ShowWeakFacts();
+        emit AnswersShown();
+    });
+
+    resize(1000, 700);
+    Load();
+}
+
+ProgressWindow::~ProgressWindow() { loader_->Wait(); }
+
+void ProgressWindow::SetClock(std::function<QDateTime()> now) {
+    now_ = std::move(now);
+    Refresh();
+}
+
+void ProgressWindow::Load() {
+    std::optional<QString> serverFault;
+    if (classServer_) {
+        const JournalConnection server(*classServer_);
+        if (server.IsOpen()) {
+            DrillsRead read = ReadDrills(server.Database(), Source::ClassServer);
+            if (!read.failure) {
+                drills_ = std::move(read.drills);
+                place_ = *classServer_;
+            }
+            serverFault = read.failure;
+        } else {
+            serverFault = server.Failure();
+        }
+    }
+    {
+        const JournalConnection journal(journalFile_);
+        if (place_.source == Source::LocalJournal) {
+            failure_ = journal.Failure();
+            empty_ = journal.Empty();
+            if (journal.IsOpen()) {
+                DrillsRead read = ReadDrills(journal.Database());
+                drills_ = std::move(read.drills);
+                if (read.failure) failure_ = read.failure;
+            }
+        }
+        faults_ = JournalFaults(journalFile_, journal.IsOpen() ? &journal.Database() : nullptr);
+    }
+    if (serverFault) faults_.insert(faults_.begin(), *serverFault + QStringLiteral(" Показан журнал этого компьютера."));
+    if (!drills_.empty() && !failure_) {
+        loader_->Start(place_, drills_);
+    } else {
+        answersRead_ = true;
+    }
+    FillPupils();
+    ShowMessages();
+    Refresh();
+}
+
+void ProgressWindow::FillPupils() {
+    const QSignalBlocker quiet(pupils_);
+    pupils_->clear();
+    const std::vector<QString> names = Pupils(drills_);
+    if (names.size() > 1) pupils_->addItem(WholeClass);
+    for (const QString& name : names) pupils_->addItem(name, name);
+    pupils_->setEnabled(!names.empty());
+}
+
+Selection ProgressWindow::CurrentSelection() const {
+    Selection selection;
+    const QVariant pupil = pupils_->currentData();
+    if (pupil.isValid()) selection.pupil = pupil.toString();
+    selection.period = Periods[static_cast<std::size_t>(std::max(0, periods_->currentIndex()))].period;
+    return selection;
+}
+
+void ProgressWindow::ShowMessages() {
+    QStringList lines;
+    if (failure_) {
+        lines << *failure_ << QStringLiteral("Занятия не показаны: журнал не удалось прочитать.");
+    } else if (empty_ || drills_.empty()) {
+        lines << (place_.source == Source::ClassServer
+                      ? QStringLiteral("На сервере класса пока нет ни одного занятия.")
+                      : QStringLiteral("В журнале пока нет ни одного занятия. Они появятся здесь, как только "
+                                       "ученик позанимается в «Цифрокруте» на этом компьютере."));
+    }
+    if (!faults_.empty()) {
+        lines << QStringLiteral("Неполадки журнала:");
+        for (const QString& fault : faults_) lines << QStringLiteral("• ") + fault;
+    }
+    message_->setText(lines.join(QLatin1Char('\n')));
+    message_->setVisible(!lines.isEmpty());
+    message_->setFocusPolicy(lines.isEmpty() ? Qt::NoFocus : Qt::StrongFocus);
+    const bool anything = !drills_.empty();
+    csv_->setEnabled(anything);
+    pdf_->setEnabled(anything);
+    print_->setEnabled(anything);
+    periods_->setEnabled(anything);
+}
+
+void ProgressWindow::Refresh() {
+    const Selection selection = CurrentSelection();
+    selected_ = SelectDrills(drills_, selection, now_());
+    table_->setColumnHidden(DrillTableModel::Pupil, selection.pupil.has_value());
+    model_->Show(&drills_, selected_);
+    summary_->setText(drills_.empty() ? QString() : SummaryOf(drills_, selected_));
+    charts_->Show(ChartLines(drills_, selected_));
+    ShowWeakFacts();
+}
+
+void ProgressWindow::ShowWeakFacts() {
+    if (!answersRead_) {
+        weakFacts_->ShowWaiting(QStringLiteral("Ответы читаются из журнала…"));
+        return;
+    }
+    if (!answers_) {
+        weakFacts_->Show({}, false);
+        return;
+    }
+    bool anyDetail = false;
+    for (const std::uint32_t i : selected_) anyDetail = anyDetail || !drills_[i].imported;
+    weakFacts_->Show(FindWeakFacts(*answers_, selected_), anyDetail);
+}
+
+ReportContent ProgressWindow::Report() const {
+    ReportContent report;
+    const Selection selection = CurrentSelection();
+    report.pupil = selection.pupil ? *selection.pupil : QStringLiteral("весь класс");
+    for (const PeriodRow& row : Periods) {
+        if (row.period == selection.period) report.period = QString::fromUtf8(row.inReport);
+    }
+    report.summary = SummaryOf(drills_, selected_);
+    report.lines = ChartLines(drills_, selected_);
+    if (answers_) report.facts = FindWeakFacts(*answers_, selected_);
+    for (const std::uint32_t i : selected_) report.anyDetail = report.anyDetail || !drills_[i].imported;
+    return report;
+}
+
+std::optional<QString> ProgressWindow::SaveCsv(const QString& file) const { return SaveTableCsv(*sorted_, file); }
+
+std::optional<QString> ProgressWindow::SavePdf(const QString& file) const { return SaveReportPdf(Report(), file); }
+
+namespace {
+
+QString DocumentsFile(const QString& name) {
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(name);
+}
+
+}  // namespace
+
+void ProgressWindow::AskCsv() {
+    const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Сохранить таблицу занятий"),
+                                                      DocumentsFile(QStringLiteral("Занятия.csv")),
+                                                      QStringLiteral("Таблица CSV (*.csv)"));
+    if (file.isEmpty()) return;
+    if (const auto failure = SaveCsv(file)) QMessageBox::warning(this, QStringLiteral("Ошибка"), *failure);
+}
+
+void ProgressWindow::AskPdf() {
+    const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Сохранить отчёт"),
+                                                      DocumentsFile(QStringLiteral("Успехи.pdf")),
+                                                      QStringLiteral("Документ PDF (*.pdf)"));
+    if (file.isEmpty()) return;
+    if (const auto failure = SavePdf(file)) QMessageBox::warning(this, QStringLiteral("Ошибка"), *failure);
+}
+
+void ProgressWindow::AskPrint() {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    QPrintDialog dialog(&printer, this);
+    dialog.setWindowTitle(QStringLiteral("Печать отчёта"));
+    if (dialog.exec() != QDialog::Accepted) return;
+    PrintReport(Report(), printer);
+}
+
+}  // namespace progress

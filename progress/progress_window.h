@@ -1,0 +1,104 @@
+#pragma once
+
+#include <QDateTime>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "journal_location.h"
+#include "journal_reading.h"
+#include "period.h"
+#include "report_printer.h"
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QSortFilterProxyModel;
+class QTabWidget;
+class QTableView;
+
+namespace progress {
+
+class AnswerLoader;
+class ChartsPage;
+class DrillTableModel;
+class WeakFactsPage;
+
+// The progress view: whose drills and over which period, then the drills
+// as a table, the charts and the weak facts, with CSV export and a printed
+// report. It reads the journal and never writes it.
+class ProgressWindow : public QWidget {
+    Q_OBJECT
+public:
+    // Reads the class server when one is given and it answers, else the
+    // journal file.
+    explicit ProgressWindow(QString journalFile, std::optional<JournalPlace> classServer = std::nullopt,
+                            QWidget* parent = nullptr);
+    ~ProgressWindow() override;
+
+    // The clock the periods are measured from; the system's by default.
+    void SetClock(std::function<QDateTime()> now);
+
+    QComboBox* PupilBox() const { return pupils_; }
+    QComboBox* PeriodBox() const { return periods_; }
+    QTableView* Table() const { return table_; }
+    QTabWidget* Pages() const { return pages_; }
+    ChartsPage* Charts() const { return charts_; }
+    WeakFactsPage* WeakFacts() const { return weakFacts_; }
+    QLabel* Message() const { return message_; }
+    QLabel* Summary() const { return summary_; }
+    const QSortFilterProxyModel& SortedTable() const { return *sorted_; }
+    bool AnswersRead() const { return answersRead_; }
+
+    // The report of what is shown now.
+    ReportContent Report() const;
+
+    // Writes the table, or the report, to a file without asking; why not.
+    std::optional<QString> SaveCsv(const QString& file) const;
+    std::optional<QString> SavePdf(const QString& file) const;
+
+signals:
+    // The weak facts of the answers are on screen (or their failure is).
+    void AnswersShown();
+
+private:
+    void Load();
+    void FillPupils();
+    void Refresh();
+    void ShowWeakFacts();
+    void ShowMessages();
+    void AskCsv();
+    void AskPdf();
+    void AskPrint();
+    Selection CurrentSelection() const;
+
+    const QString journalFile_;
+    const std::optional<JournalPlace> classServer_;
+    JournalPlace place_;  // where the drills shown were read
+    std::function<QDateTime()> now_;
+    std::vector<DrillRow> drills_;
+    std::shared_ptr<const progress::AnswersRead> answers_;
+    std::vector<std::uint32_t> selected_;
+    std::optional<QString> failure_;
+    std::vector<QString> faults_;
+    bool empty_ = false;
+    bool answersRead_ = false;
+
+    QComboBox* pupils_;
+    QComboBox* periods_;
+    QPushButton* csv_;
+    QPushButton* pdf_;
+    QPushButton* print_;
+    QLabel* message_;
+    QLabel* summary_;
+    QTabWidget* pages_;
+    DrillTableModel* model_;
+    QSortFilterProxyModel* sorted_;
+    QTableView* table_;
+    ChartsPage* charts_;
+    WeakFactsPage* weakFacts_;
+    AnswerLoader* loader_;
+};
+
+}  // namespace progress

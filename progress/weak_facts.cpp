@@ -1,0 +1,120 @@
+#include "weak_facts.h"
+
+#include <algorithm>
+#include <tuple>
+#include <unordered_map>
+
+namespace progress {
+
+namespace {
+
+std::optional<double> Share(std::uint32_t wrong, std::uint32_t answers) {
+    if (answers < FewestAnswersToJudge) return std::nullopt;
+    return static_cast<double>(wrong) / answers;
+}
+
+// The cell of a times-table answer, or none for numbers off the table.
+std::optional<std::pair<int, int>> CellOf(const AnswerRow& a) {
+    int row = a.firstNumber;
+    int column = a.secondNumber;
+    if (a.operation == Division) {
+        if (a.secondNumber == 0 || a.firstNumber % a.secondNumber != 0) return std::nullopt;
+        row = a.secondNumber;
+        column = a.firstNumber / a.secondNumber;
+    }
+    const auto onTable = [](int n) { return n >= TableFirst && n <= TableLast; };
+    if (!onTable(row) || !onTable(column)) return std::nullopt;
+    return std::pair{row - TableFirst, column - TableFirst};
+}
+
+std::uint32_t Median(std::vector<std::uint32_t>& times) {
+    if (times.empty()) return 0;
+    const auto middle = times.begin() + static_cast<std::ptrdiff_t>(times.size() / 2);
+    std::nth_element(times.begin(), middle, times.end());
+    if (times.size() % 2 == 1) return *middle;
+    const std::uint32_t below = *std::max_element(times.begin(), middle);
+    return below + (*middle - below) / 2;
+}
+
+}  // namespace
+
+std::optional<double> FactCell::WrongShare() const { return Share(wrong, answers); }
+std::optional<double> Tally::WrongShare() const { return Share(wrong, answers); }
+
+bool CrossesTen(std::uint8_t operation, int first, int second) {
+    if (operation == Addition) return first % 10 + second % 10 >= 10;
+    if (operation == Subtraction) return first % 10 < second % 10;
+    return false;
+}
+
+WeakFacts FindWeakFacts(const AnswersRead& read, const std::vector<std::uint32_t>& selected,
+                        std::size_t listLength) {
+    WeakFacts facts;
+    std::array<std::vector<std::uint32_t>, 2 * TableSize * TableSize> times;
+    std::unordered_map<std::uint32_t, Tally> problems;
+    const auto key = [](const AnswerRow& a) {
+        return std::uint32_t{a.operation} << 24 | (static_cast<std::uint32_t>(a.firstNumber) & 0xFFFu) << 12 |
+               (static_cast<std::uint32_t>(a.secondNumber) & 0xFFFu);
+    };
+    const auto add = [&](const AnswerRow& a) {
+        if (a.operation == Multiplication || a.operation == Division) {
+            const auto cell = CellOf(a);
+            if (!cell) return;
+            FactTable& table = a.operation == Multiplication ? facts.multiplication : facts.division;
+            FactCell& c = table[static_cast<std::size_t>(cell->first)][static_cast<std::size_t>(cell->second)];
+            ++c.answers;
+            c.wrong += a.right ? 0 : 1;
+            const auto slot = (a.operation == Division ? TableSize * TableSize : 0) + cell->first * TableSize +
+                              cell->second;
+            times[static_cast<std::size_t>(slot)].push_back(a.milliseconds);
+        } else if (a.operation == Addition || a.operation == Subtraction) {
+            Tally& t = problems[key(a)];
+            ++t.answers;
+            t.wrong += a.right ? 0 : 1;
+            Tally& kind = CrossesTen(a.operation, a.firstNumber, a.secondNumber) ? facts.crossingTen
+                                                                                  : facts.notCrossingTen;
+            ++kind.answers;
+            kind.wrong += a.right ? 0 : 1;
+        }
+    };
+    const auto drills = read.firstOfDrill.empty() ? std::size_t{0} : read.firstOfDrill.size() - 1;
+    for (const std::uint32_t drill : selected) {
+        if (drill >= drills) continue;
+        for (std::uint32_t i = read.firstOfDrill[drill]; i < read.firstOfDrill[drill + 1]; ++i) add(read.answers[i]);
+    }
+    for (std::size_t table = 0; table < 2; ++table) {
+        for (std::size_t row = 0; row < TableSize; ++row) {
+            for (std::size_t column = 0; column < TableSize; ++column) {
+                FactCell& c = (table == 0 ? facts.multiplication : facts.division)[row][column];
+                c.medianMs = Median(times[table * TableSize * TableSize + row * TableSize + column]);
+            }
+        }
+    }
+    for (const auto& [problem, tally] : problems) {
+        if (tally.wrong == 0) continue;
+        facts.mostOftenWrong.push_back({static_cast<std::uint8_t>(problem >> 24),
+                                        static_cast<std::int16_t>(problem >> 12 & 0xFFFu),
+                                        static_cast<std::int16_t>(problem & 0xFFFu), tally.answers, tally.wrong});
+    }
+    // The most wrong answers first; of as many, the larger share, then the
+    // problem's own order.
+    std::sort(facts.mostOftenWrong.begin(), facts.mostOftenWrong.end(),
+              [](const ProblemTally& a, const ProblemTally& b) {
+                  if (a.wrong != b.wrong) return a.wrong > b.wrong;
+                  const std::uint64_t left = std::uint64_t{a.wrong} * b.answers;
+                  const std::uint64_t right = std::uint64_t{b.wrong} * a.answers;
+                  if (left != right) return left > right;
+                  return std::tie(a.operation, a.firstNumber, a.secondNumber) <
+                         std::tie(b.operation, b.firstNumber, b.secondNumber);
+              });
+    if (facts.mostOftenWrong.size() > listLength) facts.mostOftenWrong.resize(listLength);
+    return facts;
+}
+
+QString ProblemText(std::uint8_t operation, int first, int second) {
+    static constexpr std::array<const char*, 5> Signs{"?", "+", "−", "×", ":"};
+    const char* sign = operation < Signs.size() ? Signs[operation] : "?";
+    return QStringLiteral("%1 %2 %3").arg(first).arg(QString::fromUtf8(sign)).arg(second);
+}
+
+}  // namespace progress

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "journal_reading.h"
+
+// Which facts still go wrong, from the answers of the selected drills.
+namespace progress {
+
+// Fewer answers than this to a fact are too few to judge it.
+inline constexpr std::uint32_t FewestAnswersToJudge = 5;
+
+// One cell of the times table: the answers to a fact and how they went.
+struct FactCell {
+    std::uint32_t answers = 0;
+    std::uint32_t wrong = 0;
+    std::uint32_t medianMs = 0;  // of every answer to the fact, right or wrong
+
+    bool Judged() const { return answers >= FewestAnswersToJudge; }
+    // The share of wrong answers, 0 to 1; none when there are too few answers.
+    std::optional<double> WrongShare() const;
+};
+
+// The table 2-9 by 2-9. For multiplication a x b sits in row a, column b;
+// for division a : b = c in row b (the divisor), column c (the quotient).
+inline constexpr int TableFirst = 2;
+inline constexpr int TableLast = 9;
+inline constexpr int TableSize = TableLast - TableFirst + 1;
+using FactTable = std::array<std::array<FactCell, TableSize>, TableSize>;
+
+// One addition or subtraction problem and how often it went wrong.
+struct ProblemTally {
+    std::uint8_t operation = 0;
+    std::int16_t firstNumber = 0;
+    std::int16_t secondNumber = 0;
+    std::uint32_t answers = 0;
+    std::uint32_t wrong = 0;
+};
+
+// Answers and wrong answers of a kind, such as those crossing ten.
+struct Tally {
+    std::uint32_t answers = 0;
+    std::uint32_t wrong = 0;
+    std::optional<double> WrongShare() const;
+};
+
+struct WeakFacts {
+    FactTable multiplication{};
+    FactTable division{};
+    // Addition and subtraction problems answered wrong at least once, the
+    // most often wrong first.
+    std::vector<ProblemTally> mostOftenWrong;
+    Tally crossingTen;
+    Tally notCrossingTen;
+};
+
+// Whether a + b, or a - b, passes a ten: 8 + 5, 13 - 6.
+bool CrossesTen(std::uint8_t operation, int first, int second);
+
+// The weak facts of the answers of the drills picked in `selected` (drill
+// indices); at most `listLength` problems in the list.
+WeakFacts FindWeakFacts(const AnswersRead& answers, const std::vector<std::uint32_t>& selected,
+                        std::size_t listLength = 10);
+
+// "7 × 8", "56 : 7", "8 + 5".
+QString ProblemText(std::uint8_t operation, int first, int second);
+
+}  // namespace progress

@@ -1,0 +1,252 @@
+#include "journal/class_server.h"
+
+#include <gtest/gtest.h>
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "journal/column_text.h"
+#include "journal/journal.h"
+#include "journal_files.h"
+#include "postgres_server.h"
+#include "scratch_directory.h"
+
+namespace fs = std::filesystem;
+using namespace journal;
+using namespace std::chrono_literals;
+
+namespace {
+
+const fs::path ServerSchema = fs::path(TSIFROKRUT_SOURCE) / "journal" / "class_server.sql";
+
+// One cluster for the whole suite, a fresh database with the schema and the
+// roles of two pupils and a teacher for each test.
+class ClassServerTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() { server = std::make_unique<PostgresServer>(); }
+    static void TearDownTestSuite() { server.reset(); }
+
+    void SetUp() override {
+        static std::atomic<int> count{0};
+        database = "class" + std::to_string(++count);
+        server->Sql("postgres", "CREATE DATABASE " + database);
+        server->SqlFile(database, ServerSchema);
+        for (const char* role : {"pupil_a", "pupil_b"}) {
+            server->Sql("postgres", std::string("DO $$ BEGIN IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname = '") +
+                                        role + "') THEN CREATE ROLE " + role +
+                                        " LOGIN IN ROLE tsifrokrut_pupil; END IF; END $$");
+        }
+        server->Sql("postgres",
+                    "DO $$ BEGIN IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname = 'teacher') THEN "
+                    "CREATE ROLE teacher LOGIN IN ROLE tsifrokrut_teacher; END IF; END $$");
+        server->SetServices({{"pupil_a", database, "pupil_a"},
+                             {"pupil_b", database, "pupil_b"},
+                             {"teacher", database, "teacher"}});
+    }
+
+    // A journal of the pupil's own that sends to `service`.
+    Journal::Settings Pupil(const std::string& service, const std::string& name, const fs::path& folder) const {
+        return {folder, folder / "Результаты.txt", name, "класс-3", service, 200ms, 300ms};
+    }
+
+    // As the teacher sees the server, who reads everything.
+    std::string AsTeacher(const std::string& sql) const { return server->Sql(database, sql, "teacher"); }
+
+    static void Drill(Journal& journal, std::uint32_t answers,
+                      drill::DrillEnding ending = drill::DrillEnding::TimeUp) {
+        journal.Writer().DrillBegun({6, "Случайные действия", 3, 2});
+        std::uint32_t right = 0;
+        for (std::uint32_t n = 1; n <= answers; ++n) {
+            journal.Writer().AnswerJudged(AnswerNumber(n));
+            right += AnswerNumber(n).right ? 1 : 0;
+        }
+        journal.Writer().DrillEnded(ending, answers, right);
+    }
+
+    static std::unique_ptr<PostgresServer> server;
+    std::string database;
+    ScratchDirectory scratch;
+    FaultLog faults{[](const std::string&) {}};
+};
+
+std::unique_ptr<PostgresServer> ClassServerTest::server;
+
+template <typename Ready>
+bool Eventually(Ready ready) {
+    for (const auto deadline = std::chrono::steady_clock::now() + 30s; std::chrono::steady_clock::now() < deadline;) {
+        if (ready()) return true;
+        std::this_thread::sleep_for(50ms);
+    }
+    return ready();
+}
+
+TEST_F(ClassServerTest, FinishedDrillsReachTheServerWithEveryAnswer) {
+    const fs::path folder = scratch.Path() / "a";
+    {
+        Journal journal(Pupil("pupil_a", "Иванова Мария", folder), faults);
+        Drill(journal, 2500);
+        Drill(journal, 3, drill::DrillEnding::WindowClosed);
+        journal.Writer().Flush();
+        EXPECT_EQ(journal.Server()->SendNow(), 0u);
+    }
+    const auto drills = DrillsOf(JournalFile(folder));
+    ASSERT_EQ(drills.size(), 2u);
+    EXPECT_EQ(AsTeacher("SELECT count(*) FROM tsifrokrut.drills"), "2");
+    const std::string& id = drills[0].id;
+    EXPECT_EQ(AsTeacher("SELECT owner, pupil, machine, operation_kind, operation_name, level, minutes, ending, "
+                        "problems, right_answers, started_offset = " +
+                        std::to_string(drills[0].started.offsetSeconds) +
+                        ", started_at = '" + UtcText(drills[0].started).toStdString() +
+                        "' FROM tsifrokrut.drills WHERE id = '" + id + "'"),
+              "pupil_a|Иванова Мария|класс-3|6|Случайные действия|3|2|time-up|2500|833|t|t");
+    EXPECT_EQ(AsTeacher("SELECT count(*), min(position), max(position), sum(is_right::int), "
+                        "sum(first_number + second_number + expected + milliseconds) FROM tsifrokrut.answers "
+                        "WHERE drill_id = '" + id + "'"),
+              [] {
+                  std::int64_t sum = 0;
+                  for (std::uint32_t n = 1; n <= 2500; ++n) {
+                      const auto a = AnswerNumber(n);
+                      sum += a.firstNumber + a.secondNumber + a.expectedAnswer + a.milliseconds;
+                  }
+                  return "2500|1|2500|833|" + std::to_string(sum);
+              }());
+    EXPECT_EQ(AsTeacher("SELECT typed, value_read, is_right FROM tsifrokrut.answers WHERE drill_id = '" + id +
+                        "' AND position IN (3, 4) ORDER BY position"),
+              "6|6|t\n9|9|f");
+    EXPECT_EQ(AsTeacher("SELECT ending, problems FROM tsifrokrut.drills WHERE id = '" + drills[1].id + "'"),
+              "closed|3");
+    SqliteLook look(JournalFile(folder));
+    EXPECT_EQ(look.Value(QStringLiteral("SELECT count(*) FROM drills WHERE sent_utc IS NOT NULL")).toInt(), 2);
+}
+
+// The server goes away in the middle of a drill and comes back: the drill
+// waits in the journal, goes by itself once the server is there, and is
+// stored once, however often it is sent.
+TEST_F(ClassServerTest, AServerStoppedDuringADrillGetsItExactlyOnce) {
+    const fs::path folder = scratch.Path() / "a";
+    Journal journal(Pupil("pupil_a", "Иванова Мария", folder), faults);
+    Drill(journal, 10);
+    journal.Writer().Flush();
+    ASSERT_EQ(journal.Server()->SendNow(), 0u);
+
+    journal.Writer().DrillBegun({1, "Сложение", 1, 1});
+    for (std::uint32_t n = 1; n <= 500; ++n) journal.Writer().AnswerJudged(AnswerNumber(n));
+    server->Stop();
+    for (std::uint32_t n = 501; n <= 1200; ++n) journal.Writer().AnswerJudged(AnswerNumber(n));
+    journal.Writer().DrillEnded(drill::DrillEnding::TimeUp, 1200, 400);
+    journal.Writer().Flush();
+    EXPECT_EQ(journal.Server()->SendNow(), 1u);
+    // Whether the connection was found broken or could not be made again.
+    bool toldAway = false;
+    for (const Fault& fault : faults.Faults()) {
+        toldAway = toldAway || ((fault.reason.starts_with("Сервер класса (служба \"pupil_a\") недоступен: ") ||
+                                 fault.reason.starts_with("Связь с сервером класса (служба \"pupil_a\") прервалась: ")) &&
+                                fault.reason.ends_with(". Занятия будут отправлены позже."));
+    }
+    EXPECT_TRUE(toldAway);
+
+    server->Start();
+    // Nobody asks: the next try comes after the retry interval.
+    EXPECT_TRUE(Eventually([&] { return AsTeacher("SELECT count(*) FROM tsifrokrut.drills") == "2"; }));
+    const auto drills = DrillsOf(JournalFile(folder));
+    ASSERT_EQ(drills.size(), 2u);
+    const std::string answersOfSecond =
+        "SELECT count(*), sum(is_right::int) FROM tsifrokrut.answers WHERE drill_id = '" + drills[1].id + "'";
+    EXPECT_TRUE(Eventually([&] { return AsTeacher(answersOfSecond) == "1200|400"; }));
+
+    // As if the program had died between the server's commit and its own note.
+    SqliteLook(JournalFile(folder)).Column(QStringLiteral("UPDATE drills SET sent_utc = NULL"));
+    EXPECT_EQ(journal.Server()->SendNow(), 0u);
+    EXPECT_EQ(AsTeacher("SELECT count(*) FROM tsifrokrut.drills"), "2");
+    EXPECT_EQ(AsTeacher(answersOfSecond), "1200|400");
+    EXPECT_EQ(AsTeacher("SELECT count(*) FROM tsifrokrut.answers"), "1210");
+}
+
+// Connected as pupil A, A's rows are all there is: B's can be neither read,
+// changed, deleted nor added to, and no row can be made in B's name.
+TEST_F(ClassServerTest, APupilCanNeitherReadNorTouchAnotherPupilsRows) {
+    for (const char* pupil : {"pupil_a", "pupil_b"}) {
+        Journal journal(Pupil(pupil, pupil, scratch.Path() / pupil), faults);
+        Drill(journal, 4);
+        journal.Writer().Flush();
+        ASSERT_EQ(journal.Server()->SendNow(), 0u);
+    }
+    const std::string drillOfB = AsTeacher("SELECT id FROM tsifrokrut.drills WHERE owner = 'pupil_b'");
+    ASSERT_EQ(drillOfB.size(), 36u);
+
+    QSqlDatabase a = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("pupil-a"));
+    a.setConnectOptions(QStringLiteral("service=pupil_a"));
+    ASSERT_TRUE(a.open()) << a.lastError().text().toStdString();
+    {
+        QSqlQuery q(a);
+        const auto single = [&](const QString& sql) {
+            EXPECT_TRUE(q.exec(sql) && q.next()) << sql.toStdString() << ": " << q.lastError().text().toStdString();
+            return q.value(0).toString().toStdString();
+        };
+        EXPECT_EQ(single(QStringLiteral("SELECT string_agg(DISTINCT owner, ',') FROM tsifrokrut.drills")), "pupil_a");
+        EXPECT_EQ(single(QStringLiteral("SELECT count(*) FROM tsifrokrut.drills")), "1");
+        EXPECT_EQ(single(QStringLiteral("SELECT string_agg(DISTINCT owner, ',') FROM tsifrokrut.answers")), "pupil_a");
+        q.prepare(QStringLiteral("SELECT count(*) FROM tsifrokrut.answers WHERE drill_id = ?"));
+        q.addBindValue(QString::fromStdString(drillOfB));
+        ASSERT_TRUE(q.exec() && q.next());
+        EXPECT_EQ(q.value(0).toInt(), 0);
+
+        const char* refused[] = {
+            "UPDATE tsifrokrut.drills SET problems = 0",
+            "DELETE FROM tsifrokrut.answers",
+            "INSERT INTO tsifrokrut.drills (id, owner, pupil, machine, started_at, started_offset, ended_at, "
+            "ended_offset, operation_kind, operation_name, level, minutes, ending, problems, right_answers) "
+            "VALUES (gen_random_uuid(), 'pupil_b', 'B', 'x', now(), 0, now(), 0, 1, 'Сложение', 1, 1, 'time-up', 0, 0)",
+            "SET ROLE tsifrokrut_teacher",
+        };
+        for (const char* sql : refused) EXPECT_FALSE(q.exec(QString::fromUtf8(sql))) << sql;
+        q.prepare(QStringLiteral("INSERT INTO tsifrokrut.answers (drill_id, position, operation, first_number, "
+                                 "second_number, expected, typed, value_read, is_right, milliseconds) "
+                                 "VALUES (?, 99, 1, 1, 1, 2, '2', 2, true, 5)"));
+        q.addBindValue(QString::fromStdString(drillOfB));
+        EXPECT_FALSE(q.exec()) << "an answer added to B's drill";
+    }
+    a.close();
+    a = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("pupil-a"));
+
+    EXPECT_EQ(AsTeacher("SELECT owner, problems FROM tsifrokrut.drills ORDER BY owner"), "pupil_a|4\npupil_b|4");
+    EXPECT_EQ(AsTeacher("SELECT count(*) FROM tsifrokrut.answers WHERE drill_id = '" + drillOfB + "'"), "4");
+    EXPECT_THROW(AsTeacher("DELETE FROM tsifrokrut.drills"), std::runtime_error);
+}
+
+// Names and typed answers are data, whatever they look like.
+TEST_F(ClassServerTest, StoresANameAsItIs) {
+    const std::string name = "Robert'); DROP TABLE answers;--";
+    const fs::path folder = scratch.Path() / "a";
+    {
+        Journal journal(Pupil("pupil_a", name, folder), faults);
+        journal.Writer().DrillBegun({1, "Сложение", 1, 1});
+        drill::JudgedAnswer answer = AnswerNumber(1);
+        answer.typed = "1'); DELETE FROM tsifrokrut.drills;-- \\ \"";
+        journal.Writer().AnswerJudged(answer);
+        journal.Writer().DrillEnded(drill::DrillEnding::TimeUp, 1, 0);
+        journal.Writer().Flush();
+        ASSERT_EQ(journal.Server()->SendNow(), 0u);
+    }
+    EXPECT_EQ(AsTeacher("SELECT pupil FROM tsifrokrut.drills"), name);
+    EXPECT_EQ(AsTeacher("SELECT typed FROM tsifrokrut.answers"), "1'); DELETE FROM tsifrokrut.drills;-- \\ \"");
+    EXPECT_EQ(DrillsOf(JournalFile(folder)).at(0).pupil, name);
+    SqliteLook look(JournalFile(folder));
+    EXPECT_EQ(look.Value(QStringLiteral("SELECT count(*) FROM answers")).toInt(), 1);
+}
+
+TEST(ServiceName, CarriesNoOtherSetting) {
+    for (const char* good : {"school", "class_3-b", "tsifrokrut.school"}) EXPECT_TRUE(ValidServiceName(good)) << good;
+    for (const char* bad : {"", "school password=x", "a'b", "школа", "a;b", "host=evil"})
+        EXPECT_FALSE(ValidServiceName(bad)) << bad;
+}
+
+}  // namespace

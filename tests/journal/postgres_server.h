@@ -1,0 +1,47 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+// A PostgreSQL cluster of the test's own, made with initdb in a scratch
+// folder and reached only through a Unix socket there. Under root it runs as
+// the postgres account (or nobody), as PostgreSQL will not run as root. Its
+// administrator is "admin", trusted on the socket like every other role, so
+// that a test can connect as any pupil it makes.
+class PostgresServer {
+public:
+    PostgresServer();
+    ~PostgresServer();
+    PostgresServer(const PostgresServer&) = delete;
+    PostgresServer& operator=(const PostgresServer&) = delete;
+
+    void Start();
+    void Stop();
+
+    // Runs SQL through psql as `user` in `database`; the rows come back one
+    // a line, columns split by "|". Throws when psql fails.
+    std::string Sql(const std::string& database, const std::string& sql, const std::string& user = "admin") const;
+    // Runs a file of SQL the same way.
+    std::string SqlFile(const std::string& database, const std::filesystem::path& file,
+                        const std::string& user = "admin") const;
+
+    // A pg_service.conf with one service per (name, database, user), which
+    // libpq finds through PGSERVICEFILE from now on.
+    struct Service {
+        std::string name;
+        std::string database;
+        std::string user;
+    };
+    void SetServices(const std::vector<Service>& services) const;
+
+    const std::filesystem::path& Folder() const { return folder_; }
+
+private:
+    std::string Run(const std::vector<std::string>& command, bool asServerUser) const;
+
+    std::filesystem::path folder_;
+    std::filesystem::path bin_;
+    std::string serverUser_;  // empty when the tests do not run as root
+    bool running_ = false;
+};

@@ -1,0 +1,167 @@
+#!/usr/bin/env python3
+"""The real progress view as a person and a screen reader meet it.
+
+Writes the fixture journal into a scratch data folder, starts an X server,
+a D-Bus session and the AT-SPI bus of its own, and runs `tsifrokrut
+--progress` there. Reads the controls' roles and Russian names over AT-SPI,
+then goes through the three pages with keys alone and photographs the
+screen on each, keeping the pictures for a person to look at. Every process
+it starts is ended again."""
+
+import argparse
+import os
+import signal
+import subprocess
+import sys
+import time
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "accessibility"))
+import screen_reader_drill as a11y  # noqa: E402
+from screen_reader_drill import Failure, OutOfTime, check, wait_for  # noqa: E402
+
+DEADLINE_SECONDS = 150
+TITLE = "Цифрокрут — успехи"
+
+# The controls a screen reader is told of: (role, name). Qt names the tab
+# list after its current page, as it names a list after its item.
+CONTROLS = [
+    ("push button", "Сохранить таблицу в CSV"),
+    ("push button", "Сохранить отчёт в PDF"),
+    ("push button", "Напечатать отчёт"),
+    ("filler", "Разделы"),
+    ("page tab list", "Занятия"),
+    ("page tab", "Занятия"),
+    ("page tab", "Графики"),
+    ("page tab", "Трудные примеры"),
+    ("table", "Занятия"),
+    ("filler", "График: верных ответов в минуту"),
+    ("filler", "График: доля верных ответов"),
+    ("table", "Умножение: доля неверных ответов"),
+    ("table", "Деление: доля неверных ответов"),
+    ("table", "Сложение и вычитание: чаще всего неверно"),
+    ("label", "Итог за период"),
+    # A heat-map cell reads out its whole account.
+    ("table cell", "7 × 8: ответов 6, неверных 3 (50 %); обычное время ответа (медиана) 4,5 с."),
+]
+# Each caption and the list it labels (Qt names a list after its item).
+CAPTIONS = ["Ученик:", "Период:"]
+
+# The heat map's colour for half the answers wrong or more, and a tolerance.
+RED_CELL = (242, 109, 109)
+
+
+class ProgressSession(a11y.Session):
+    def __init__(self, program, fixture_writer):
+        super().__init__(program)
+        data = self.root / "data"
+        (data / program.name).mkdir(parents=True)
+        subprocess.run([fixture_writer, data / program.name / "journal.sqlite"], check=True, timeout=60)
+        self.env["XDG_DATA_HOME"] = str(data)
+
+    def start(self):
+        a11y.ctypes.CDLL(None, use_errno=True).prctl(a11y.PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0)
+        display = self._start_and_read(["Xvfb", "-displayfd", "{fd}", "-screen", "0", "1280x800x24",
+                                         "-nolisten", "tcp"])
+        self.env["DISPLAY"] = f":{display}"
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = self._start_and_read(
+            ["dbus-daemon", "--session", "--nofork", "--print-address={fd}"])
+        self._start([a11y.bus_launcher(), "--launch-immediately"])
+        self.app_process = self._start([str(self.program), "--progress"], cwd=self.work, env=dict(
+            self.env, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1"))
+
+    def photograph(self, path):
+        subprocess.run(["import", "-window", "root", path], env=self.env, check=True, timeout=30)
+
+
+def descendants(accessible, depth=0):
+    for child in accessible:
+        if child is None:
+            continue
+        yield child
+        if depth < 6:
+            yield from descendants(child, depth + 1)
+
+
+def check_controls(reader):
+    frame = wait_for("the progress window", reader.frame)
+    check(frame.name == TITLE, f"the window is called {frame.name!r}")
+    seen = {(child.getRoleName(), child.name) for child in descendants(frame)}
+    for control in CONTROLS:
+        check(control in seen, f"no {control} among {sorted(seen)}")
+    for caption in CAPTIONS:
+        labels = [child for child in descendants(frame) if child.getRoleName() == "label" and child.name == caption]
+        check(len(labels) == 1, f"no single caption {caption!r}")
+        targets = [relation.getTarget(0) for relation in labels[0].getRelationSet()
+                   if relation.getRelationType() == reader.pyatspi.RELATION_LABEL_FOR]
+        check(targets and targets[0].getRoleName() == "combo box", f"{caption!r} labels no list")
+    return seen
+
+
+def red_pixels(picture):
+    from PIL import Image
+    with Image.open(picture) as image:
+        pixels = image.convert("RGB").getdata()
+        return sum(1 for p in pixels if all(abs(p[i] - RED_CELL[i]) <= 3 for i in range(3)))
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("program", type=Path)
+    parser.add_argument("fixture_writer", type=Path)
+    parser.add_argument("pictures", type=Path)
+    arguments = parser.parse_args()
+    program = arguments.program.resolve()
+
+    def out_of_time(*_):
+        raise OutOfTime(f"not done within {DEADLINE_SECONDS} s")
+
+    signal.signal(signal.SIGALRM, out_of_time)
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit("stopped"))
+    signal.alarm(DEADLINE_SECONDS)
+    session = ProgressSession(program, arguments.fixture_writer)
+    try:
+        session.start()
+        os.environ.update({key: session.env[key] for key in ("DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR")})
+        import pyatspi
+        reader = a11y.ScreenReader(pyatspi, program.name)
+        check_controls(reader)
+        session.give_focus_to_window(TITLE)
+        arguments.pictures.mkdir(parents=True, exist_ok=True)
+        counts = {}
+        # The pages by their underlined Russian letters: З, Г, Т.
+        for key, page in (("alt+Cyrillic_ze", "table"), ("alt+Cyrillic_ghe", "charts"), ("alt+Cyrillic_te", "weak-facts")):
+            title = {"table": "Занятия", "charts": "Графики", "weak-facts": "Трудные примеры"}[page]
+            # The tab list is named after the page it shows. xdotool lends a
+            # Cyrillic letter a spare key for the moment of the press, and a
+            # busy program may read the key before the new key map: then the
+            # letter is pressed again.
+            shown = lambda: any(child.getRoleName() == "page tab list" and child.name == title
+                                for child in descendants(reader.frame()))
+            for attempt in range(3):
+                session.key(key)
+                try:
+                    wait_for(f"the page {title}", shown, timeout=5.0 if attempt < 2 else 15.0)
+                    break
+                except Failure:
+                    if attempt == 2:
+                        raise
+            time.sleep(1.0)  # the page painted
+            picture = arguments.pictures / f"progress-{page}.png"
+            session.photograph(picture)
+            counts[page] = red_pixels(picture)
+        check(counts["weak-facts"] >= 200, f"the heat map shows no red cell: {counts}")
+        check(counts["table"] == 0, f"red on the table page: {counts}")
+        check(session.app_process.poll() is None, "the program ended")
+    except (Failure, OutOfTime) as failure:
+        print(f"FAILED: {failure}", file=sys.stderr)
+        return 1
+    finally:
+        signal.alarm(0)
+        session.stop()
+    print(f"the progress view read over AT-SPI and photographed in {arguments.pictures}")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

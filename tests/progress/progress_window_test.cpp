@@ -1,0 +1,275 @@
+// The progress view's window on Qt's offscreen platform: the fixture
+// journal, an empty one, unreadable ones and the journal's own faults.
+#include <gtest/gtest.h>
+
+#include <QChartView>
+#include <QComboBox>
+#include <QFile>
+#include <QImage>
+#include <QRegularExpression>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSortFilterProxyModel>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QXYSeries>
+
+#include "fixture_journal.h"
+#include "progress/charts_page.h"
+#include "progress/drill_table_model.h"
+#include "progress/heat_map_model.h"
+#include "progress/progress_window.h"
+#include "progress/weak_facts_page.h"
+
+namespace progress {
+namespace {
+
+class ProgressWindowTest : public testing::Test {
+protected:
+    QString File() const { return folder_.filePath(QStringLiteral("journal.sqlite")); }
+
+    // A window over the journal, its answers read.
+    std::unique_ptr<ProgressWindow> Open() {
+        auto window = std::make_unique<ProgressWindow>(File());
+        window->SetClock([] { return fixture::FixtureNow(); });
+        if (!window->AnswersRead()) {
+            QSignalSpy shown(window.get(), &ProgressWindow::AnswersShown);
+            EXPECT_TRUE(shown.wait(10000));
+        }
+        window->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        return window;
+    }
+    static void Pick(QComboBox* box, const QString& text) {
+        const int index = box->findText(text);
+        ASSERT_GE(index, 0) << text.toStdString();
+        box->setCurrentIndex(index);
+    }
+    static void WriteFile(const QString& file, const QByteArray& bytes) {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+    }
+
+    QTemporaryDir folder_;
+};
+
+TEST_F(ProgressWindowTest, FixtureJournalFillsTableChartsAndHeatMap) {
+    ASSERT_FALSE(fixture::WriteJournal(File(), fixture::FixtureDrills()));
+    const auto window = Open();
+    EXPECT_EQ(window->windowTitle(), "Цифрокрут — успехи");
+    EXPECT_FALSE(window->Message()->isVisible()) << window->Message()->text().toStdString();
+    QStringList pupils;
+    for (int i = 0; i < window->PupilBox()->count(); ++i) pupils << window->PupilBox()->itemText(i);
+    EXPECT_EQ(pupils, (QStringList{"Весь класс", "Иванова Маша", "Петров Коля"}));
+
+    struct Case {
+        QString pupil;
+        QString period;
+        int rows;
+        int rateSeries;
+        QString summary;
+    };
+    const Case cases[] = {
+        {"Иванова Маша", "Последняя неделя", 3, 3,
+         "Занятий: 3 (из них перенесено из «Результаты.txt»: 1). Примеров: 60, верно: 50 (83 %). "
+         "В среднем 8,3 верных ответа в минуту."},
+        {"Иванова Маша", "Последний месяц", 4, 4,
+         "Занятий: 4 (из них перенесено из «Результаты.txt»: 1). Примеров: 66, верно: 54 (82 %). "
+         "В среднем 8,3 верных ответа в минуту."},
+        {"Петров Коля", "Всё время", 2, 2, "Занятий: 2. Примеров: 12, верно: 12 (100 %). В среднем 6,0 верных ответа в минуту."},
+        {"Весь класс", "Всё время", 6, 4,
+         "Занятий: 6 (из них перенесено из «Результаты.txt»: 1). Примеров: 78, верно: 66 (85 %). "
+         "В среднем 7,8 верных ответа в минуту."},
+    };
+    for (const Case& c : cases) {
+        Pick(window->PupilBox(), c.pupil);
+        Pick(window->PeriodBox(), c.period);
+        const std::string what = (c.pupil + " " + c.period).toStdString();
+        EXPECT_EQ(window->Table()->model()->rowCount(), c.rows) << what;
+        EXPECT_EQ(window->Table()->isColumnHidden(DrillTableModel::Pupil), c.pupil != "Весь класс") << what;
+        EXPECT_EQ(window->Charts()->RateChart()->chart()->series().size(), c.rateSeries) << what;
+        EXPECT_EQ(window->Summary()->text(), c.summary) << what;
+    }
+
+    Pick(window->PupilBox(), "Иванова Маша");
+    Pick(window->PeriodBox(), "Последний месяц");
+    // Newest first, as the window opens.
+    EXPECT_EQ(window->Table()->model()->index(0, DrillTableModel::Date).data().toString(), "12.12.2026");
+    const HeatMapModel& times = window->WeakFacts()->Multiplication();
+    EXPECT_EQ(times.index(7 - TableFirst, 8 - TableFirst).data().toString(), "50 %");
+    EXPECT_EQ(window->WeakFacts()->Division().index(7 - TableFirst, 8 - TableFirst).data().toString(), "20 %");
+    ASSERT_EQ(window->WeakFacts()->WrongList()->rowCount(), 1);
+    EXPECT_EQ(window->WeakFacts()->WrongList()->item(0, 0)->text(), "8 + 5");
+    Pick(window->PeriodBox(), "Последняя неделя");
+    EXPECT_EQ(window->WeakFacts()->Division().index(7 - TableFirst, 8 - TableFirst).data().toString(), "")
+        << "the division drill is older than a week";
+}
+
+TEST_F(ProgressWindowTest, CsvHoldsTheTableAsSorted) {
+    ASSERT_FALSE(fixture::WriteJournal(File(), fixture::FixtureDrills()));
+    const auto window = Open();
+    Pick(window->PupilBox(), "Иванова Маша");
+    Pick(window->PeriodBox(), "Последняя неделя");
+    window->Table()->sortByColumn(DrillTableModel::RightPerMinute, Qt::DescendingOrder);
+    const QString csv = folder_.filePath(QStringLiteral("Занятия.csv"));
+    ASSERT_FALSE(window->SaveCsv(csv));
+    QFile in(csv);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(in.readAll()),
+              "Ученик,Дата,Время,Действие,Уровень,Минуты,Примеры,Верно,% верных,Верных в минуту,Подробности\r\n"
+              "Иванова Маша,06.12.2026,15:00,Вычитание,1,3,30,27,90,\"9,0\",нет: перенесено из «Результаты.txt»\r\n"
+              "Иванова Маша,10.12.2026,15:00,Сложение,2,1,10,8,80,\"8,0\",есть\r\n"
+              "Иванова Маша,12.12.2026,15:00,Умножение,5,2,20,15,75,\"7,5\",есть\r\n");
+    EXPECT_TRUE(window->SaveCsv(folder_.filePath(QStringLiteral("нет такой папки/Занятия.csv"))).has_value());
+}
+
+TEST_F(ProgressWindowTest, ReportIsOnePagePdf) {
+    ASSERT_FALSE(fixture::WriteJournal(File(), fixture::FixtureDrills()));
+    const auto window = Open();
+    Pick(window->PupilBox(), "Иванова Маша");
+    const QString pdf = folder_.filePath(QStringLiteral("Успехи.pdf"));
+    ASSERT_FALSE(window->SavePdf(pdf));
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {pdf});
+    ASSERT_TRUE(info.waitForFinished(30000));
+    const QString text = QString::fromUtf8(info.readAllStandardOutput());
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n")))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("A4"))) << text.toStdString();
+    QProcess words;
+    words.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    ASSERT_TRUE(words.waitForFinished(30000));
+    const QString said = QString::fromUtf8(words.readAllStandardOutput());
+    for (const char* expected : {"Цифрокрут — успехи", "Ученик: Иванова Маша", "за последний месяц", "8 + 5",
+                                 "Верных ответов в минуту", "Доля верных ответов", "Умножение"})
+        EXPECT_TRUE(said.contains(QString::fromUtf8(expected))) << expected << " in\n" << said.toStdString();
+    EXPECT_TRUE(window->SavePdf(folder_.filePath(QStringLiteral("нет такой папки/Успехи.pdf"))).has_value());
+
+    // The page as a picture, kept for a person to look at; its heat map shows
+    // 7 x 8 in the colour of half the answers wrong.
+    ASSERT_TRUE(QDir().mkpath(QStringLiteral(PICTURE_FOLDER)));
+    const QString picture = QStringLiteral(PICTURE_FOLDER "/progress-report");
+    QProcess render;
+    render.start(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("100"),
+                                              QStringLiteral("-singlefile"), pdf, picture});
+    ASSERT_TRUE(render.waitForFinished(60000));
+    ASSERT_EQ(render.exitCode(), 0) << render.readAllStandardError().toStdString();
+    const QImage page(picture + QStringLiteral(".png"));
+    ASSERT_FALSE(page.isNull());
+    EXPECT_NEAR(static_cast<double>(page.width()) / page.height(), 210.0 / 297.0, 0.01) << "A4 upright";
+    const QColor red = HeatMapModel::ShareColour(0.5);
+    int redPixels = 0;
+    for (int y = 0; y < page.height(); ++y) {
+        for (int x = 0; x < page.width(); ++x) {
+            const QColor c = page.pixelColor(x, y);
+            redPixels += std::abs(c.red() - red.red()) <= 3 && std::abs(c.green() - red.green()) <= 3 &&
+                         std::abs(c.blue() - red.blue()) <= 3;
+        }
+    }
+    EXPECT_GT(redPixels, 100);
+}
+
+TEST_F(ProgressWindowTest, JournalNotThereSaysSo) {
+    const auto window = Open();
+    EXPECT_TRUE(window->Message()->isVisible());
+    EXPECT_EQ(window->Message()->text(),
+              "В журнале пока нет ни одного занятия. Они появятся здесь, как только ученик позанимается в "
+              "«Цифрокруте» на этом компьютере.");
+    EXPECT_EQ(window->Table()->model()->rowCount(), 0);
+    EXPECT_FALSE(window->PupilBox()->isEnabled());
+    EXPECT_FALSE(window->findChild<QPushButton*>()->isEnabled());
+}
+
+TEST_F(ProgressWindowTest, UnreadableJournalsSayWhy) {
+    struct Case {
+        const char* what;
+        std::function<void(const QString&)> make;
+        QString says;
+    };
+    const Case cases[] = {
+        {"not a database", [](const QString& f) { WriteFile(f, QByteArray(4096, 'x')); },
+         "файл повреждён или это не журнал"},
+        {"a folder in its place", [](const QString& f) { ASSERT_TRUE(QDir().mkpath(f)); },
+         "на его месте папка или особый файл"},
+        {"a newer journal",
+         [](const QString& f) {
+             {
+                 QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("newer"));
+                 db.setDatabaseName(f);
+                 ASSERT_TRUE(db.open());
+                 QSqlQuery(db).exec(QStringLiteral("PRAGMA user_version = 7"));
+                 db.close();
+             }
+             QSqlDatabase::removeDatabase(QStringLiteral("newer"));
+         },
+         "версия журнала 7"},
+        {"an empty file", [](const QString& f) { WriteFile(f, {}); }, "В журнале пока нет ни одного занятия"},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir folder;
+        const QString file = folder.filePath(QStringLiteral("journal.sqlite"));
+        c.make(file);
+        ProgressWindow window(file);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        EXPECT_TRUE(window.Message()->isVisible()) << c.what;
+        EXPECT_TRUE(window.Message()->text().contains(c.says)) << c.what << ": " << window.Message()->text().toStdString();
+        EXPECT_EQ(window.Table()->model()->rowCount(), 0) << c.what;
+    }
+}
+
+TEST_F(ProgressWindowTest, JournalFaultsAreShownBesideTheDrills) {
+    ASSERT_FALSE(fixture::WriteJournal(File(), fixture::FixtureDrills()));
+    WriteFile(folder_.filePath(QStringLiteral("journal.damaged-20261201-101500.sqlite")), "x");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("imports"));
+        db.setDatabaseName(File());
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.prepare(QStringLiteral("INSERT INTO imports VALUES (?, ?, ?, ?)")));
+        for (const QVariant& v : {QVariant(QStringLiteral("/home/masha/Результаты.txt")),
+                                  QVariant(QStringLiteral("2026-12-01T10:00:00.000Z")), QVariant(30), QVariant(2)})
+            q.addBindValue(v);
+        ASSERT_TRUE(q.exec());
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("imports"));
+    const auto window = Open();
+    const QString message = window->Message()->text();
+    EXPECT_TRUE(message.startsWith("Неполадки журнала:")) << message.toStdString();
+    EXPECT_TRUE(message.contains("journal.damaged-20261201-101500.sqlite")) << message.toStdString();
+    EXPECT_TRUE(message.contains("Из файла «/home/masha/Результаты.txt» не перенесено строк, которые не удалось "
+                                 "разобрать: 2."))
+        << message.toStdString();
+    Pick(window->PeriodBox(), "Всё время");
+    EXPECT_EQ(window->Table()->model()->rowCount(), 6) << "the drills are shown all the same";
+}
+
+TEST_F(ProgressWindowTest, EveryControlNamedAndReachedByTab) {
+    ASSERT_FALSE(fixture::WriteJournal(File(), fixture::FixtureDrills()));
+    const auto window = Open();
+    window->activateWindow();
+    window->PupilBox()->setFocus();
+    QStringList reached;
+    for (int i = 0; i < 12; ++i) {
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        const QString name = focus->accessibleName().isEmpty() ? focus->metaObject()->className() : focus->accessibleName();
+        if (reached.contains(name)) break;
+        reached << name;
+        QTest::keyClick(focus, Qt::Key_Tab);
+    }
+    EXPECT_EQ(reached.mid(0, 8),
+              (QStringList{"Ученик", "Период", "Сохранить таблицу в CSV", "Сохранить отчёт в PDF", "Напечатать отчёт",
+                           "Итог за период", "Разделы", "Занятия"}));
+}
+
+}  // namespace
+}  // namespace progress
