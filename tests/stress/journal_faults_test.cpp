@@ -71,6 +71,10 @@ std::string DrillWithSpoiltJournal(void (*arrange)(const fs::path& data)) {
         PickWithMouse(window.Element<window::ComboBox>("levelList"), 0);
         PickWithMouse(window.Element<window::ComboBox>("minutesList"), 0);
         window.Element<window::PictureButton>("startButton").click();
+        // The journal carries the results file over on its own thread as it
+        // opens; this drill's ticks come at once, so it waits for that before
+        // the drill's end writes its line there (a real drill lasts a minute).
+        if (journal::Journal* opened = journal.Opened()) opened->Writer().Flush();
         auto& answerBox = window.Element<window::TextBox>("answerBox");
         for (const int offset : {0, 1, 2}) {
             TypeInto(answerBox, QString::number(program.form.Record().expectedAnswer + offset));

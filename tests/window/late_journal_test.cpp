@@ -1,52 +1,92 @@
-#include <QTemporaryDir>
-#include <filesystem>
+#include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDir>
+#include <QKeyEvent>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimerEvent>
+#include <filesystem>
+#include <vector>
+
+#include "box_log.h"
+#include "drill/random_source.h"
+#include "fake_results.h"
 #include "journal/journal.h"
 #include "journal_files.h"
+#include "user_actions.h"
+#include "window/combo_box.h"
 #include "window/late_journal.h"
-#include "window_fixture.h"
+#include "window/picture_button.h"
+#include "window/program.h"
+#include "window/text_box.h"
+#include "window/timer.h"
 
 namespace {
 
 namespace answer = drill::box_answer;
 
-// The real window telling the journal that the late module beside this test
-// program keeps, in a data folder of the test's own.
-class LateModuleJournal : public BasicWindowFixture<FakeResults, window::LateJournal> {
-protected:
-    LateModuleJournal() { qputenv("XDG_DATA_HOME", dataHome.path().toUtf8()); }
-    ~LateModuleJournal() override { qunsetenv("XDG_DATA_HOME"); }
+// What the drill tells the journal before the late module (beside this test
+// program) is loaded waits and is handed on in order: the drill, then its
+// answers, then its end, all kept in the journal of a data folder of the
+// test's own.
+TEST(LateModuleJournal, KeepsADrillToldBeforeAndAfterTheModuleCame) {
+    QTemporaryDir dataHome, workingFolder;
+    qputenv("XDG_DATA_HOME", dataHome.path().toUtf8());
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(workingFolder.path());
+    {
+        FakeResults results;
+        drill::SeededRandom random;
+        BoxLog boxes;
+        window::LateJournal journal;
+        window::Program program(results, random, boxes, journal);
+        window::MainWindow& window = program.window;
+        boxes.ShowWith(window.Boxes());
+        window.Boxes().AnswerNext(answer::Ok);
+        ASSERT_TRUE(window.Open());
+        for (const char* list : {"operationList", "levelList", "minutesList"})
+            PickWithMouse(window.Element<window::ComboBox>(list), 0);
+        window.Element<window::PictureButton>("startButton").click();
+        EXPECT_EQ(journal.Made(), nullptr) << "made only once the first problem is painted";
+        EXPECT_TRUE(journal.Waiting());
+        auto& answerBox = window.Element<window::TextBox>("answerBox");
+        const auto answerWith = [&](int value) {
+            TypeInto(answerBox, QString::number(value));
+            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+            QApplication::sendEvent(&answerBox, &enter);
+        };
+        answerWith(program.form.Record().expectedAnswer);  // told before the module came
+        QTRY_VERIFY_WITH_TIMEOUT(journal.Made() != nullptr, 5000);
+        EXPECT_FALSE(journal.Waiting());
+        answerWith(program.form.Record().expectedAnswer + 1);  // told to the module's journal
+        window.Boxes().AnswerNext(answer::Ok);
+        window.Boxes().AnswerNext(answer::No);
+        auto& clock = window.Element<window::Timer>("clock");
+        for (int second = 0; second < 60; ++second) {
+            QTimerEvent tick(clock.timerId());
+            QCoreApplication::sendEvent(&clock, &tick);
+        }
+        window.close();
+    }  // the journal commits as it goes
 
-    QTemporaryDir dataHome;
-};
-
-// What the drill tells the journal before the module is loaded waits and is
-// handed on in order: the drill, then its answers, then its end, all kept.
-TEST_F(LateModuleJournal, KeepsADrillToldBeforeAndAfterTheModuleCame) {
-    ASSERT_NO_FATAL_FAILURE(Open());
-    Choose(0, 0, 0);
-    PressStart();
-    EXPECT_EQ(journal.Made(), nullptr) << "made only once the first problem is painted";
-    EXPECT_TRUE(journal.Waiting());
-    Answer(std::to_string(Record().expectedAnswer));  // still waiting, most likely
-    QTRY_VERIFY_WITH_TIMEOUT(journal.Made() != nullptr, 5000);
-    EXPECT_FALSE(journal.Waiting());
-    Answer("0");
-    window.Boxes().AnswerNext(answer::Ok);
-    window.Boxes().AnswerNext(answer::No);
-    ASSERT_NO_FATAL_FAILURE(Tick(60));
-
+    // Read with a connection of the test's own: this test program's copy of
+    // the journal code names its connections as the module's copy does.
     const std::filesystem::path file = journal::JournalFile(journal::DataFolder());
-    ASSERT_TRUE(file.string().starts_with(dataHome.path().toStdString())) << file;
-    std::vector<journal::StoredDrill> drills;
-    QTRY_VERIFY_WITH_TIMEOUT(std::filesystem::exists(file) && (drills = DrillsOf(file)).size() == 1 &&
-                                 drills[0].ending != journal::Ending::Unfinished,
-                             10000);
-    EXPECT_EQ(drills[0].choices.operationKind, 1);
-    EXPECT_EQ(drills[0].problems, 2u);
-    EXPECT_EQ(drills[0].right, 1u);
-    const auto answers = AnswersOf(file, drills[0].id);
-    ASSERT_EQ(answers.size(), 2u);
+    EXPECT_TRUE(file.string().starts_with(dataHome.path().toStdString())) << file;
+    QDir::setCurrent(previous);
+    qunsetenv("XDG_DATA_HOME");
+    ASSERT_TRUE(std::filesystem::exists(file)) << file;
+    SqliteLook look(file);
+    EXPECT_EQ(look.Value(QStringLiteral("SELECT count(*) FROM drills")).toInt(), 1);
+    EXPECT_EQ(look.Value(QStringLiteral("SELECT ending FROM drills")).toString(), QStringLiteral("time-up"));
+    EXPECT_EQ(look.Value(QStringLiteral("SELECT operation_kind FROM drills")).toInt(), 1);
+    EXPECT_EQ(look.Value(QStringLiteral("SELECT problems FROM drills")).toInt(), 2);
+    EXPECT_EQ(look.Value(QStringLiteral("SELECT right_answers FROM drills")).toInt(), 1);
+    std::vector<int> right;
+    for (const QVariant& value : look.Column(QStringLiteral("SELECT is_right FROM answers ORDER BY position")))
+        right.push_back(value.toInt());
+    EXPECT_EQ(right, (std::vector<int>{1, 0}));
 }
 
 // Without the module the journal keeps nothing, and the drill goes on.
