@@ -132,7 +132,11 @@ void MainWindow::customEvent(QEvent* event) {
 void MainWindow::PrepareToShow() {
     if (preparedToShow_) return;
     preparedToShow_ = true;
-    setWindowIcon(pictures::Picture(pictures::Icon));
+    // Every size of the icon read now: the window's frame asks for them all
+    // when it first shows.
+    const QIcon icon = pictures::Picture(pictures::Icon);
+    for (const QSize& size : icon.availableSizes()) icon.pixmap(size);
+    setWindowIcon(icon);
     LetterElements(*this);
     Element<PictureButton>("startButton").Picture();
 }
