@@ -181,7 +181,8 @@ class Installation(unittest.TestCase):
         return home, elsewhere
 
     def test_from_its_desktop_entry_it_works_in_its_own_folder_in_home(self):
-        entry = installed.desktop_entry(self.entry_path)
+        drill_entry = installed.DESKTOP_ENTRIES[0][0]
+        entry = installed.desktop_entry(self.prefix / "share/applications" / drill_entry)
         command, *arguments = shlex.split(entry["Exec"])
         command = [str(self.prefix / "bin" / command), *arguments]
         with tempfile.TemporaryDirectory() as scratch, x_server(Path(scratch)) as self.environment:

@@ -26,7 +26,7 @@ FILES = {
 # Each desktop entry: its file name, its Name and the arguments after the
 # program in Exec.
 DESKTOP_ENTRIES = [
-    (f"{APP_ID}.desktop", "Цифрокрут", []),
+    (f"{APP_ID}.desktop", "Цифрокрут", ["--own-folder"]),
     (f"{APP_ID}.Progress.desktop", "Цифрокрут — успехи", ["--progress"]),
 ]
 
