@@ -41,7 +41,14 @@ constexpr std::array<ErrorReason, 18> ErrorReasons{{
 constexpr std::string_view NoCodePageReason = "в системе нет кодировки Windows-1251";
 constexpr std::string_view LockTimeoutReason = "файл слишком долго занят другой программой";
 
-std::string Quoted(std::string_view name) { return "\"" + std::string(name) + "\""; }
+// Appended piece by piece: GCC 12 at -O3 takes "\"" + std::string(...) for
+// an overlapping copy (-Wrestrict) and stops a Release build.
+std::string Quoted(std::string_view name) {
+    std::string quoted;
+    quoted.reserve(name.size() + 2);
+    quoted.append(1, '"').append(name).append(1, '"');
+    return quoted;
+}
 
 std::string OpenPrefix(std::string_view path) {
     return "Не удалось открыть файл " + Quoted(path) + " для записи результатов: ";
