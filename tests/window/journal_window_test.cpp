@@ -59,7 +59,9 @@ TEST_F(JournalWindow, ADrillLeavesOneRowAndOneAnswerRowPerEnter) {
     answerWith("");
     answerWith("abc");
     answerWith(std::to_string(Record().expectedAnswer) + ".0");
-    answerWith(" 7");
+    std::string blankThenWrong = " ";
+    blankThenWrong += std::to_string(Record().expectedAnswer + 2);
+    answerWith(blankThenWrong);
     answerWith(std::to_string(Record().expectedAnswer));
     window.Boxes().AnswerNext(answer::Ok);
     window.Boxes().AnswerNext(answer::No);
