@@ -90,7 +90,7 @@ JournalWriter::CommitFigures JournalWriter::Figures() const {
 }
 
 void JournalWriter::Run() {
-    const bool opened = OpenStore();
+    const bool opened = OpenStore(WallTime::Now());
     std::unique_lock lock(mutex_);
     healthy_ = opened;
     attempted_ = 1;
@@ -149,7 +149,7 @@ bool JournalWriter::Commit(std::vector<JournalEvent>& batch) {
         // A journal that could not be opened is tried again as the next drill begins.
         const auto began = std::find_if(batch.begin(), batch.end(), Holds<DrillBegan>);
         batch.erase(batch.begin(), began);
-        if (batch.empty() || !OpenStore()) {
+        if (batch.empty() || !OpenStore(KeepsFrom(batch))) {
             batch.clear();
             return false;
         }
@@ -157,7 +157,7 @@ bool JournalWriter::Commit(std::vector<JournalEvent>& batch) {
     if (batch.empty()) return true;
 
     StoreResult failure = store_->Write(batch, running_);
-    if (failure && failure->damaged && MoveAside()) failure = store_->Write(batch, running_);
+    if (failure && failure->damaged && MoveAside(KeepsFrom(batch))) failure = store_->Write(batch, running_);
     if (failure) {
         Report(failure->reason);
         return false;
@@ -169,11 +169,20 @@ bool JournalWriter::Commit(std::vector<JournalEvent>& batch) {
     return true;
 }
 
-bool JournalWriter::OpenStore() {
+// The start of the drill the journal goes on with: lines of the results
+// file written since are of drills it keeps itself.
+WallTime JournalWriter::KeepsFrom(const std::vector<JournalEvent>& batch) const {
+    if (running_) return running_->row.started;
+    const auto began = std::find_if(batch.begin(), batch.end(), Holds<DrillBegan>);
+    if (began != batch.end()) return std::get<DrillBegan>(*began).row->started;
+    return WallTime::Now();
+}
+
+bool JournalWriter::OpenStore(WallTime keepsFrom) {
     if (!store_) store_.emplace(settings_.file);
     StoreResult failure = store_->Open();
     if (failure && failure->damaged) {
-        if (!MoveAside()) return false;
+        if (!MoveAside(keepsFrom)) return false;
         failure = std::nullopt;
     }
     if (failure) {
@@ -182,17 +191,15 @@ bool JournalWriter::OpenStore() {
         return false;
     }
     lastReason_.clear();
-    if (!importTried_) {
-        importTried_ = true;
-        ImportResults();
-    }
+    if (!importTried_) ImportResults(keepsFrom);
     if (drillStored_) drillStored_();
     return true;
 }
 
 // A damaged journal goes aside under a dated name and a new one takes its
-// place; the drill being recorded goes on in the new one.
-bool JournalWriter::MoveAside() {
+// place; the drill being recorded goes on in the new one, and the drills
+// before it come over from the results file.
+bool JournalWriter::MoveAside(WallTime keepsFrom) {
     auto moved = store_->MoveAside();
     if (const auto* failure = std::get_if<StoreFailure>(&moved)) {
         Report(failure->reason);
@@ -206,14 +213,16 @@ bool JournalWriter::MoveAside() {
         store_.reset();
         return false;
     }
+    ImportResults(keepsFrom);
     return true;
 }
 
-void JournalWriter::ImportResults() {
+void JournalWriter::ImportResults(WallTime keepsFrom) {
+    importTried_ = true;
     if (settings_.resultsFile.empty()) return;
     ImportOutcome outcome;
     if (StoreResult failure = ImportResultsFile(*store_, settings_.resultsFile, settings_.pupil,
-                                                settings_.machine, outcome)) {
+                                                settings_.machine, keepsFrom, outcome)) {
         Report(failure->reason);
     } else if (outcome.skipped > 0) {
         Report("В файле " + Quoted(settings_.resultsFile) + " не удалось прочитать строк: " +

@@ -66,9 +66,10 @@ private:
     void HandOver(JournalEvent event, bool urgent);
     void Run();
     bool Commit(std::vector<JournalEvent>& batch);
-    bool OpenStore();
-    bool MoveAside();
-    void ImportResults();
+    WallTime KeepsFrom(const std::vector<JournalEvent>& batch) const;
+    bool OpenStore(WallTime keepsFrom);
+    bool MoveAside(WallTime keepsFrom);
+    void ImportResults(WallTime keepsFrom);
     void Report(const std::string& reason);
 
     const Settings settings_;

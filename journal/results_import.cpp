@@ -103,7 +103,7 @@ ResultsFileDrills ReadResultsFile(std::string_view bytes, const std::string& pup
 }
 
 StoreResult ImportResultsFile(LocalStore& store, const fs::path& file, const std::string& pupil,
-                              const std::string& machine, ImportOutcome& outcome) {
+                              const std::string& machine, WallTime journalKeepsFrom, ImportOutcome& outcome) {
     outcome = {};
     std::error_code error;
     const fs::path full = fs::weakly_canonical(fs::absolute(file), error);
@@ -134,7 +134,13 @@ StoreResult ImportResultsFile(LocalStore& store, const fs::path& file, const std
         }
         bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
-    const ResultsFileDrills read = ReadResultsFile(bytes, pupil, machine);
+    ResultsFileDrills read = ReadResultsFile(bytes, pupil, machine);
+    // A line holds its time to the second, so the whole second the journal
+    // began in still belongs to the file: a drill ends at least a minute
+    // after it began, and its line comes later still.
+    const std::int64_t keptFromSecond = journalKeepsFrom.utcMilliseconds / 1000;
+    std::erase_if(read.drills,
+                  [&](const StoredDrill& drill) { return drill.ended->utcMilliseconds / 1000 > keptFromSecond; });
     outcome.skipped = read.skipped;
     return store.WriteImport({key, WallTime::Now(), 0, read.skipped}, read.drills, outcome.added);
 }

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "journal_files.h"
+#include "results/windows1251.h"
 #include "scratch_directory.h"
 #include "unprivileged_run.h"
 
@@ -195,6 +196,31 @@ TEST_F(Writer, StartsANewJournalInPlaceOfADamagedOne) {
     EXPECT_EQ(printed, reasons);
     ASSERT_EQ(DrillsOf(file).size(), 1u);
     EXPECT_EQ(DrillsOf(file)[0].right, 1u);
+}
+
+// The journal carries the results file over as it opens, on its own
+// thread; should that come late, a line the drill begun meanwhile has
+// already written stays out, since the journal keeps that drill itself.
+TEST_F(Writer, CarriesOverOnlyTheResultsLinesOfEarlierDrills) {
+    const auto LineEndedAt = [](const QDateTime& ended) {
+        return ended.toString(QStringLiteral("yyyy-MM-dd, H:mm:ss")).toStdString() +
+               ". Сложение-1, 1 мин., примеров: 4, решено правильно: 3.\r\n";
+    };
+    const QDateTime now = QDateTime::currentDateTime();
+    WriteBytes(scratch.Path() / "Результаты.txt",
+               results::ToWindows1251(LineEndedAt(now.addSecs(-600)) + LineEndedAt(now.addSecs(61))));
+    {
+        JournalWriter writer(Settings(), faults);
+        writer.DrillBegun(Multiplication);
+        writer.Flush();
+        EXPECT_TRUE(writer.Healthy());
+    }
+    const auto drills = DrillsOf(file);
+    ASSERT_EQ(drills.size(), 2u) << testing::PrintToString(Reasons());
+    const auto imported = std::count_if(drills.begin(), drills.end(),
+                                        [](const StoredDrill& drill) { return drill.origin == Origin::Import; });
+    EXPECT_EQ(imported, 1);
+    EXPECT_TRUE(Reasons().empty());
 }
 
 // Answers wait in memory while the journal refuses them and go in once it

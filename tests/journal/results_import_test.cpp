@@ -5,7 +5,9 @@
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
+#include <algorithm>
 #include <filesystem>
+#include <limits>
 #include <string>
 
 #include "journal_files.h"
@@ -43,6 +45,9 @@ std::string FileBytes() {
 std::int64_t LocalMilliseconds(int y, int mo, int d, int h, int mi, int s) {
     return QDateTime(QDate(y, mo, d), QTime(h, mi, s)).toMSecsSinceEpoch();
 }
+
+// A journal that began after every line of the file: all of them come in.
+const WallTime AfterEveryLine{std::numeric_limits<std::int64_t>::max(), 0};
 
 struct Expected {
     const char* operation;
@@ -97,13 +102,13 @@ TEST(ResultsImport, ImportsAFileOnceEvenWhenAskedTwice) {
     ASSERT_EQ(store.Open(), std::nullopt);
 
     ImportOutcome first;
-    ASSERT_EQ(ImportResultsFile(store, "Результаты.txt", "Маша", "класс-3", first), std::nullopt);
+    ASSERT_EQ(ImportResultsFile(store, "Результаты.txt", "Маша", "класс-3", AfterEveryLine, first), std::nullopt);
     EXPECT_FALSE(first.alreadyImported);
     EXPECT_EQ(first.added, 6u);
     EXPECT_EQ(first.skipped, 5u);
 
     ImportOutcome second;
-    ASSERT_EQ(ImportResultsFile(store, "Результаты.txt", "Маша", "класс-3", second), std::nullopt);
+    ASSERT_EQ(ImportResultsFile(store, "Результаты.txt", "Маша", "класс-3", AfterEveryLine, second), std::nullopt);
     EXPECT_TRUE(second.alreadyImported);
     EXPECT_EQ(second.added, 0u);
 
@@ -111,7 +116,7 @@ TEST(ResultsImport, ImportsAFileOnceEvenWhenAskedTwice) {
     fs::create_directory("копия");
     WriteBytes("копия/Результаты.txt", FileBytes());
     ImportOutcome copy;
-    ASSERT_EQ(ImportResultsFile(store, "копия/Результаты.txt", "Маша", "класс-3", copy), std::nullopt);
+    ASSERT_EQ(ImportResultsFile(store, "копия/Результаты.txt", "Маша", "класс-3", AfterEveryLine, copy), std::nullopt);
     EXPECT_FALSE(copy.alreadyImported);
     EXPECT_EQ(copy.added, 0u);
 
@@ -125,6 +130,28 @@ TEST(ResultsImport, ImportsAFileOnceEvenWhenAskedTwice) {
     EXPECT_EQ(imports[1].drills, 0u);
 }
 
+// Lines written after the journal began are of drills it keeps itself, with
+// their answers: they stay out. A line of the very second it began in is
+// still the file's, since no drill of the journal's can have ended then.
+TEST(ResultsImport, LeavesOutTheLinesWrittenAfterTheJournalBegan) {
+    ScratchDirectory scratch;
+    WriteBytes("Результаты.txt", FileBytes());
+    const fs::path file = JournalIn(scratch.Path());
+    LocalStore store(file);
+    ASSERT_EQ(store.Open(), std::nullopt);
+    const WallTime began{LocalMilliseconds(2026, 12, 4, 8, 15, 0) + 999, 0};
+    ImportOutcome outcome;
+    ASSERT_EQ(ImportResultsFile(store, "Результаты.txt", "Маша", "класс-3", began, outcome), std::nullopt);
+    EXPECT_EQ(outcome.added, 4u);
+    EXPECT_EQ(outcome.skipped, 5u);  // the lines it cannot read, as before
+    std::vector<std::int64_t> ended;
+    for (const StoredDrill& drill : DrillsOf(file)) ended.push_back(drill.ended->utcMilliseconds);
+    std::sort(ended.begin(), ended.end());
+    EXPECT_EQ(ended, (std::vector<std::int64_t>{
+                         LocalMilliseconds(2026, 12, 3, 9, 0, 0), LocalMilliseconds(2026, 12, 3, 14, 5, 9),
+                         LocalMilliseconds(2026, 12, 3, 14, 5, 9), LocalMilliseconds(2026, 12, 4, 8, 15, 0)}));
+}
+
 // No results file yet: nothing comes in, and the lines written to it from
 // now on are of drills the journal keeps itself.
 TEST(ResultsImport, AMissingFileCountsAsImportedEmpty) {
@@ -132,9 +159,9 @@ TEST(ResultsImport, AMissingFileCountsAsImportedEmpty) {
     LocalStore store(JournalIn(scratch.Path()));
     ASSERT_EQ(store.Open(), std::nullopt);
     ImportOutcome outcome;
-    ASSERT_EQ(ImportResultsFile(store, "Результаты.txt", "Маша", "класс-3", outcome), std::nullopt);
+    ASSERT_EQ(ImportResultsFile(store, "Результаты.txt", "Маша", "класс-3", AfterEveryLine, outcome), std::nullopt);
     WriteBytes("Результаты.txt", FileBytes());
-    ASSERT_EQ(ImportResultsFile(store, "Результаты.txt", "Маша", "класс-3", outcome), std::nullopt);
+    ASSERT_EQ(ImportResultsFile(store, "Результаты.txt", "Маша", "класс-3", AfterEveryLine, outcome), std::nullopt);
     EXPECT_TRUE(outcome.alreadyImported);
     EXPECT_TRUE(DrillsOf(JournalIn(scratch.Path())).empty());
 }
@@ -147,7 +174,7 @@ TEST(ResultsImport, ReadsNoDeviceInTheFilesPlace) {
     LocalStore store(JournalIn(scratch.Path()));
     ASSERT_EQ(store.Open(), std::nullopt);
     ImportOutcome outcome;
-    ASSERT_EQ(ImportResultsFile(store, "Результаты.txt", "Маша", "класс-3", outcome), std::nullopt);
+    ASSERT_EQ(ImportResultsFile(store, "Результаты.txt", "Маша", "класс-3", AfterEveryLine, outcome), std::nullopt);
     EXPECT_EQ(outcome.added, 0u);
     EXPECT_EQ(outcome.skipped, 0u);
     std::vector<ImportRecord> imports;
