@@ -1,6 +1,7 @@
 #include <QObject>
 #include <memory>
 
+#include "journal/fault_note.h"
 #include "journal/lazy_journal.h"
 #include "media_sound.h"
 #include "window/late_module.h"
@@ -15,7 +16,10 @@ class Module final : public QObject, public window::LateModule {
     Q_INTERFACES(window::LateModule)
 public:
     std::unique_ptr<window::Sound> MakeSound() override { return std::make_unique<MediaSound>(); }
-    std::unique_ptr<drill::DrillJournal> MakeJournal() override { return std::make_unique<journal::LazyJournal>(); }
+    std::unique_ptr<drill::DrillJournal> MakeJournal() override {
+        return std::make_unique<journal::LazyJournal>(journal::Journal::ForThisPupil,
+                                                      journal::StandardErrorAndNote());
+    }
 };
 
 }  // namespace late

@@ -1,10 +1,14 @@
 #include "journal_faults.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QVariant>
+#include <algorithm>
+
+#include "journal/fault_note.h"
 
 namespace progress {
 
@@ -29,6 +33,21 @@ std::vector<QString> JournalFaults(const QString& journalFile, const QSqlDatabas
         }
     }
     return faults;
+}
+
+std::vector<QString> NotedJournalFaults(const QString& faultNote, std::int64_t lastKeptUtcMs) {
+    constexpr std::size_t MostShown = 5;
+    std::vector<QString> shown;
+    if (faultNote.isEmpty()) return shown;
+    const std::vector<journal::Fault> noted = journal::NotedFaults(faultNote.toStdString());
+    for (auto fault = noted.rbegin(); fault != noted.rend() && shown.size() < MostShown; ++fault) {
+        if (fault->at.utcMilliseconds <= lastKeptUtcMs) continue;
+        const QDateTime at = QDateTime::fromMSecsSinceEpoch(fault->at.utcMilliseconds, Qt::OffsetFromUTC,
+                                                            fault->at.offsetSeconds);
+        shown.push_back(at.toString(QStringLiteral("dd.MM.yyyy, HH:mm")) + QStringLiteral(" — ") +
+                        QString::fromStdString(fault->reason));
+    }
+    return shown;
 }
 
 }  // namespace progress

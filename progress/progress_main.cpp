@@ -2,6 +2,7 @@
 
 #include <QApplication>
 
+#include "journal/fault_note.h"
 #include "journal_location.h"
 #include "progress_window.h"
 
@@ -9,7 +10,7 @@ namespace progress {
 
 std::optional<int> RunProgressViewIfAsked(const QStringList& arguments) {
     if (!arguments.contains(QLatin1String(ProgressOption))) return std::nullopt;
-    ProgressWindow window(JournalFile(), ClassServerPlace());
+    ProgressWindow window(JournalFile(), ClassServerPlace(), QString::fromStdString(journal::FaultNoteFile().string()));
     window.show();
     return QApplication::exec();
 }

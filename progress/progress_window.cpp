@@ -17,6 +17,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "answer_loader.h"
 #include "chart_series.h"
@@ -82,9 +83,11 @@ QString SummaryOf(const std::vector<DrillRow>& drills, const std::vector<std::ui
 
 }  // namespace
 
-ProgressWindow::ProgressWindow(QString journalFile, std::optional<JournalPlace> classServer, QWidget* parent)
+ProgressWindow::ProgressWindow(QString journalFile, std::optional<JournalPlace> classServer, QString faultNote,
+                               QWidget* parent)
     : QWidget(parent),
       journalFile_(std::move(journalFile)),
+      faultNote_(std::move(faultNote)),
       classServer_(std::move(classServer)),
       place_{Source::LocalJournal, journalFile_},
       now_([] { return QDateTime::currentDateTime(); }),
@@ -230,6 +233,14 @@ void ProgressWindow::Load() {
         }
         faults_ = JournalFaults(journalFile_, journal.IsOpen() ? &journal.Database() : nullptr);
     }
+    std::int64_t lastKept = 0;
+    if (place_.source == Source::LocalJournal) {
+        for (const DrillRow& drill : drills_) {
+            if (!drill.imported) lastKept = std::max(lastKept, drill.startedUtcMs);
+        }
+    }
+    const std::vector<QString> noted = NotedJournalFaults(faultNote_, lastKept);
+    faults_.insert(faults_.begin(), noted.begin(), noted.end());
     if (serverFault) faults_.insert(faults_.begin(), *serverFault + QStringLiteral(" Показан журнал этого компьютера."));
     if (!drills_.empty() && !failure_) {
         loader_->Start(place_, drills_);

@@ -32,9 +32,10 @@ class ProgressWindow : public QWidget {
     Q_OBJECT
 public:
     // Reads the class server when one is given and it answers, else the
-    // journal file.
+    // journal file. `faultNote` is where the drill notes the journal's
+    // faults (none: no note).
     explicit ProgressWindow(QString journalFile, std::optional<JournalPlace> classServer = std::nullopt,
-                            QWidget* parent = nullptr);
+                            QString faultNote = {}, QWidget* parent = nullptr);
     ~ProgressWindow() override;
 
     // The clock the periods are measured from; the system's by default.
@@ -74,6 +75,7 @@ private:
     Selection CurrentSelection() const;
 
     const QString journalFile_;
+    const QString faultNote_;
     const std::optional<JournalPlace> classServer_;
     JournalPlace place_;  // where the drills shown were read
     std::function<QDateTime()> now_;

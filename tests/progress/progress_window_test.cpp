@@ -20,8 +20,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QXYSeries>
+#include <algorithm>
 
 #include "fixture_journal.h"
+#include "journal/fault_note.h"
 #include "progress/charts_page.h"
 #include "progress/drill_table_model.h"
 #include "progress/heat_map_model.h"
@@ -35,9 +37,11 @@ class ProgressWindowTest : public testing::Test {
 protected:
     QString File() const { return folder_.filePath(QStringLiteral("journal.sqlite")); }
 
+    QString FaultNote() const { return folder_.filePath(QStringLiteral("cache/journal-faults.txt")); }
+
     // A window over the journal, its answers read.
     std::unique_ptr<ProgressWindow> Open() {
-        auto window = std::make_unique<ProgressWindow>(File());
+        auto window = std::make_unique<ProgressWindow>(File(), std::nullopt, FaultNote());
         window->SetClock([] { return fixture::FixtureNow(); });
         if (!window->AnswersRead()) {
             QSignalSpy shown(window.get(), &ProgressWindow::AnswersShown);
@@ -250,6 +254,41 @@ TEST_F(ProgressWindowTest, JournalFaultsAreShownBesideTheDrills) {
         << message.toStdString();
     Pick(window->PeriodBox(), "Всё время");
     EXPECT_EQ(window->Table()->model()->rowCount(), 6) << "the drills are shown all the same";
+}
+
+// The faults the drill noted while the journal could not keep a drill are
+// shown, newest first with their dates, until a later drill shows the
+// journal at work again.
+TEST_F(ProgressWindowTest, NotedFaultsAreShownUntilTheJournalKeepsADrillAgain) {
+    const std::vector<fixture::Drill> drills = fixture::FixtureDrills();
+    ASSERT_FALSE(fixture::WriteJournal(File(), drills));
+    qint64 lastKept = 0;
+    for (const fixture::Drill& drill : drills) {
+        if (!drill.imported) lastKept = std::max(lastKept, drill.started.toMSecsSinceEpoch());
+    }
+    const std::int32_t moscow = 3 * 3600;
+    const QDateTime last = QDateTime::fromMSecsSinceEpoch(lastKept, Qt::UTC);
+    journal::NoteFault(FaultNote().toStdString(),
+                       {{last.addSecs(-60).toMSecsSinceEpoch(), moscow}, "Журнал занятий не открыт: давняя беда."});
+    journal::NoteFault(FaultNote().toStdString(),
+                       {{last.addSecs(3600).toMSecsSinceEpoch(), moscow},
+                        "Журнал занятий \"/home/маша/.local/share/журнал.sqlite\" не открыт: нет доступа к файлу "
+                        "или папке."});
+    journal::NoteFault(FaultNote().toStdString(),
+                       {{last.addSecs(7200).toMSecsSinceEpoch(), moscow},
+                        "Занятие не записано в журнал: на диске не осталось места."});
+    const auto window = Open();
+    const QString message = window->Message()->text();
+    const QString at = QStringLiteral("dd.MM.yyyy, HH:mm");
+    const QStringList expected{
+        QStringLiteral("Неполадки журнала:"),
+        QStringLiteral("• ") + last.addSecs(7200 + moscow).toString(at) +
+            QStringLiteral(" — Занятие не записано в журнал: на диске не осталось места."),
+        QStringLiteral("• ") + last.addSecs(3600 + moscow).toString(at) +
+            QStringLiteral(" — Журнал занятий \"/home/маша/.local/share/журнал.sqlite\" не открыт: нет доступа к "
+                           "файлу или папке.")};
+    EXPECT_EQ(message, expected.join(QLatin1Char('\n'))) << message.toStdString();
+    EXPECT_TRUE(window->Message()->isVisible());
 }
 
 TEST_F(ProgressWindowTest, EveryControlNamedAndReachedByTab) {

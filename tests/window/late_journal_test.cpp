@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QKeyEvent>
 #include <QTemporaryDir>
 #include <QTest>
@@ -12,6 +13,7 @@
 #include "box_log.h"
 #include "drill/random_source.h"
 #include "fake_results.h"
+#include "journal/fault_note.h"
 #include "journal/journal.h"
 #include "journal_files.h"
 #include "user_actions.h"
@@ -87,6 +89,62 @@ TEST(LateModuleJournal, KeepsADrillToldBeforeAndAfterTheModuleCame) {
     for (const QVariant& value : look.Column(QStringLiteral("SELECT is_right FROM answers ORDER BY position")))
         right.push_back(value.toInt());
     EXPECT_EQ(right, (std::vector<int>{1, 0}));
+}
+
+// A journal the module cannot open leaves a note of why in the cache folder,
+// where the progress view finds it, and the drill runs as ever.
+TEST(LateModuleJournal, NotesWhyItCouldNotKeepTheDrill) {
+    QTemporaryDir dataHome, cacheHome, workingFolder;
+    qputenv("XDG_DATA_HOME", dataHome.path().toUtf8());
+    qputenv("XDG_CACHE_HOME", cacheHome.path().toUtf8());
+    // A file where the data folder should be: no journal can be made there.
+    const std::filesystem::path dataFolder = journal::DataFolder();
+    std::filesystem::create_directories(dataFolder.parent_path());
+    QFile blocker(QString::fromStdString(dataFolder.string()));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(workingFolder.path());
+    std::uint32_t solved = 0;
+    {
+        FakeResults results;
+        drill::SeededRandom random;
+        BoxLog boxes;
+        window::LateJournal journal;
+        window::Program program(results, random, boxes, journal);
+        window::MainWindow& window = program.window;
+        boxes.ShowWith(window.Boxes());
+        window.Boxes().AnswerNext(answer::Ok);
+        ASSERT_TRUE(window.Open());
+        for (const char* list : {"operationList", "levelList", "minutesList"})
+            PickWithMouse(window.Element<window::ComboBox>(list), 0);
+        window.Element<window::PictureButton>("startButton").click();
+        QTRY_VERIFY_WITH_TIMEOUT(journal.Made() != nullptr, 5000);
+        auto& answerBox = window.Element<window::TextBox>("answerBox");
+        TypeInto(answerBox, QString::number(program.form.Record().expectedAnswer));
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        QApplication::sendEvent(&answerBox, &enter);
+        solved = program.form.Record().solvedCount;
+        window.Boxes().AnswerNext(answer::Ok);
+        window.Boxes().AnswerNext(answer::No);
+        auto& clock = window.Element<window::Timer>("clock");
+        for (int second = 0; second < 60; ++second) {
+            QTimerEvent tick(clock.timerId());
+            QCoreApplication::sendEvent(&clock, &tick);
+        }
+        window.close();
+    }
+    const std::filesystem::path note = journal::FaultNoteFile();
+    QDir::setCurrent(previous);
+    qunsetenv("XDG_DATA_HOME");
+    qunsetenv("XDG_CACHE_HOME");
+    EXPECT_EQ(solved, 1u);
+    EXPECT_TRUE(note.string().starts_with(cacheHome.path().toStdString())) << note;
+    const std::vector<journal::Fault> noted = journal::NotedFaults(note);
+    ASSERT_EQ(noted.size(), 1u) << note;
+    EXPECT_TRUE(noted[0].reason.starts_with("Журнал занятий \"" + journal::JournalFile(dataFolder).string() +
+                                            "\" не открыт"))
+        << noted[0].reason;
 }
 
 // Without the module the journal keeps nothing, and the drill goes on.
