@@ -90,7 +90,7 @@ JournalWriter::CommitFigures JournalWriter::Figures() const {
 }
 
 void JournalWriter::Run() {
-    const bool opened = OpenStore(WallTime::Now());
+    const bool opened = OpenStore(created_);
     std::unique_lock lock(mutex_);
     healthy_ = opened;
     attempted_ = 1;

@@ -73,6 +73,8 @@ private:
     void Report(const std::string& reason);
 
     const Settings settings_;
+    // Lines of the results file written since are of drills this writer keeps.
+    const WallTime created_ = WallTime::Now();
     FaultLog& faults_;
     const std::function<void()> drillStored_;
 

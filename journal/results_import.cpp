@@ -137,12 +137,17 @@ StoreResult ImportResultsFile(LocalStore& store, const fs::path& file, const std
     ResultsFileDrills read = ReadResultsFile(bytes, pupil, machine);
     // A line holds its time to the second, so the whole second the journal
     // began in still belongs to the file: a drill ends at least a minute
-    // after it began, and its line comes later still.
+    // after it began, and its line comes later still. A line dated after
+    // now was written under a clock set wrong, not by this run: it stays.
+    const WallTime now = WallTime::Now();
     const std::int64_t keptFromSecond = journalKeepsFrom.utcMilliseconds / 1000;
-    std::erase_if(read.drills,
-                  [&](const StoredDrill& drill) { return drill.ended->utcMilliseconds / 1000 > keptFromSecond; });
+    const std::int64_t nowSecond = now.utcMilliseconds / 1000;
+    std::erase_if(read.drills, [&](const StoredDrill& drill) {
+        const std::int64_t lineSecond = drill.ended->utcMilliseconds / 1000;
+        return lineSecond > keptFromSecond && lineSecond <= nowSecond;
+    });
     outcome.skipped = read.skipped;
-    return store.WriteImport({key, WallTime::Now(), 0, read.skipped}, read.drills, outcome.added);
+    return store.WriteImport({key, now, 0, read.skipped}, read.drills, outcome.added);
 }
 
 }  // namespace journal

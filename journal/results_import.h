@@ -38,8 +38,8 @@ struct ImportOutcome {
 // not added again. A file that is not there, or is no plain file, counts as
 // imported empty, since every line written to it later is of a drill the
 // journal keeps itself. For the same reason a line written after the second
-// `journalKeepsFrom` falls in is left out: the journal holds that drill with
-// its answers.
+// `journalKeepsFrom` falls in, and before now, is left out: the journal
+// holds that drill with its answers.
 StoreResult ImportResultsFile(LocalStore& store, const std::filesystem::path& file, const std::string& pupil,
                               const std::string& machine, WallTime journalKeepsFrom, ImportOutcome& outcome);
 

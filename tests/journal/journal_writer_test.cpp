@@ -198,20 +198,36 @@ TEST_F(Writer, StartsANewJournalInPlaceOfADamagedOne) {
     EXPECT_EQ(DrillsOf(file)[0].right, 1u);
 }
 
-// The journal carries the results file over as it opens, on its own
-// thread; should that come late, a line the drill begun meanwhile has
-// already written stays out, since the journal keeps that drill itself.
+// The journal carries the results file over once it opens; should that
+// come late, after the drill begun meanwhile has written its line, the line
+// stays out, since the journal keeps that drill itself.
 TEST_F(Writer, CarriesOverOnlyTheResultsLinesOfEarlierDrills) {
     const auto LineEndedAt = [](const QDateTime& ended) {
-        return ended.toString(QStringLiteral("yyyy-MM-dd, H:mm:ss")).toStdString() +
-               ". Сложение-1, 1 мин., примеров: 4, решено правильно: 3.\r\n";
+        return results::ToWindows1251(ended.toString(QStringLiteral("yyyy-MM-dd, H:mm:ss")).toStdString() +
+                                      ". Сложение-1, 1 мин., примеров: 4, решено правильно: 3.\r\n");
     };
-    const QDateTime now = QDateTime::currentDateTime();
-    WriteBytes(scratch.Path() / "Результаты.txt",
-               results::ToWindows1251(LineEndedAt(now.addSecs(-600)) + LineEndedAt(now.addSecs(61))));
+    const fs::path resultsFile = scratch.Path() / "Результаты.txt";
+    WriteBytes(resultsFile, LineEndedAt(QDateTime::currentDateTime().addSecs(-600)));
+    JournalWriter::Settings settings = Settings();
+    settings.commitInterval = 1h;  // commits only when asked
+    fs::create_directories(file.parent_path());
     {
-        JournalWriter writer(Settings(), faults);
-        writer.DrillBegun(Multiplication);
+        // Another program holds the journal past the busy timeout, so it
+        // opens only as the drill is committed.
+        std::optional<SqliteLook> holder(std::in_place, file);
+        holder->Column(QStringLiteral("BEGIN EXCLUSIVE"));
+        JournalWriter writer(settings, faults);
+        {
+            writer.Flush();
+            ASSERT_FALSE(writer.Healthy());
+            writer.DrillBegun(Multiplication);
+            // The drill's line, a second later than its start at least.
+            const QDateTime begun = QDateTime::currentDateTime();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1000 - begun.time().msec() + 10));
+            WriteBytes(resultsFile, ReadBytes(resultsFile) + LineEndedAt(QDateTime::currentDateTime()));
+            holder->Column(QStringLiteral("ROLLBACK"));
+            holder.reset();
+        }
         writer.Flush();
         EXPECT_TRUE(writer.Healthy());
     }
@@ -220,7 +236,6 @@ TEST_F(Writer, CarriesOverOnlyTheResultsLinesOfEarlierDrills) {
     const auto imported = std::count_if(drills.begin(), drills.end(),
                                         [](const StoredDrill& drill) { return drill.origin == Origin::Import; });
     EXPECT_EQ(imported, 1);
-    EXPECT_TRUE(Reasons().empty());
 }
 
 // Answers wait in memory while the journal refuses them and go in once it

@@ -132,24 +132,34 @@ TEST(ResultsImport, ImportsAFileOnceEvenWhenAskedTwice) {
 
 // Lines written after the journal began are of drills it keeps itself, with
 // their answers: they stay out. A line of the very second it began in is
-// still the file's, since no drill of the journal's can have ended then.
+// still the file's, since no drill of the journal's can have ended then, and
+// so is a line dated after now, written under a clock set wrong.
 TEST(ResultsImport, LeavesOutTheLinesWrittenAfterTheJournalBegan) {
     ScratchDirectory scratch;
-    WriteBytes("Результаты.txt", FileBytes());
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime began(now.date().addDays(-1), QTime(10, 0, 0, 999));
+    const auto lineAt = [](const QDateTime& at) {
+        return at.toString(QStringLiteral("yyyy-MM-dd, H:mm:ss")).toStdString() +
+               ". Сложение-1, 1 мин., примеров: 4, решено правильно: 3.\r\n";
+    };
+    const QDateTime kept[] = {began.addDays(-3), began, now.addDays(2)};
+    WriteBytes("Результаты.txt", results::ToWindows1251(lineAt(kept[0]) + lineAt(kept[1]) +
+                                                         lineAt(began.addSecs(61)) + lineAt(now.addSecs(-2)) +
+                                                         lineAt(kept[2])));
     const fs::path file = JournalIn(scratch.Path());
     LocalStore store(file);
     ASSERT_EQ(store.Open(), std::nullopt);
-    const WallTime began{LocalMilliseconds(2026, 12, 4, 8, 15, 0) + 999, 0};
     ImportOutcome outcome;
-    ASSERT_EQ(ImportResultsFile(store, "Результаты.txt", "Маша", "класс-3", began, outcome), std::nullopt);
-    EXPECT_EQ(outcome.added, 4u);
-    EXPECT_EQ(outcome.skipped, 5u);  // the lines it cannot read, as before
+    ASSERT_EQ(ImportResultsFile(store, "Результаты.txt", "Маша", "класс-3", {began.toMSecsSinceEpoch(), 0}, outcome),
+              std::nullopt);
+    EXPECT_EQ(outcome.added, 3u);
+    EXPECT_EQ(outcome.skipped, 0u);
     std::vector<std::int64_t> ended;
     for (const StoredDrill& drill : DrillsOf(file)) ended.push_back(drill.ended->utcMilliseconds);
     std::sort(ended.begin(), ended.end());
-    EXPECT_EQ(ended, (std::vector<std::int64_t>{
-                         LocalMilliseconds(2026, 12, 3, 9, 0, 0), LocalMilliseconds(2026, 12, 3, 14, 5, 9),
-                         LocalMilliseconds(2026, 12, 3, 14, 5, 9), LocalMilliseconds(2026, 12, 4, 8, 15, 0)}));
+    std::vector<std::int64_t> expected;
+    for (const QDateTime& at : kept) expected.push_back(at.toMSecsSinceEpoch() / 1000 * 1000);
+    EXPECT_EQ(ended, expected);
 }
 
 // No results file yet: nothing comes in, and the lines written to it from

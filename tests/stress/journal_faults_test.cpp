@@ -13,13 +13,9 @@
 #include "scratch_directory.h"
 #include "scratch_journal.h"
 #include "unprivileged_run.h"
-#include "user_actions.h"
-#include "window/combo_box.h"
 #include "window/main_window.h"
-#include "window/picture_button.h"
 #include "window/program.h"
-#include "window/text_box.h"
-#include "window/timer.h"
+#include "window_drill.h"
 
 namespace fs = std::filesystem;
 
@@ -67,27 +63,16 @@ std::string DrillWithSpoiltJournal(void (*arrange)(const fs::path& data)) {
         boxes.ShowWith(window.Boxes());
         window.Boxes().AnswerNext(answer::Ok);
         if (!window.Open()) return "the window did not open";
-        PickWithMouse(window.Element<window::ComboBox>("operationList"), 0);
-        PickWithMouse(window.Element<window::ComboBox>("levelList"), 0);
-        PickWithMouse(window.Element<window::ComboBox>("minutesList"), 0);
-        window.Element<window::PictureButton>("startButton").click();
+        StartDrill(window);
         // The journal carries the results file over on its own thread as it
         // opens; this drill's ticks come at once, so it waits for that before
         // the drill's end writes its line there (a real drill lasts a minute).
         if (journal::Journal* opened = journal.Opened()) opened->Writer().Flush();
-        auto& answerBox = window.Element<window::TextBox>("answerBox");
-        for (const int offset : {0, 1, 2}) {
-            TypeInto(answerBox, QString::number(program.form.Record().expectedAnswer + offset));
-            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
-            QApplication::sendEvent(&answerBox, &enter);
-        }
+        for (const int offset : {0, 1, 2})
+            AnswerWith(window, QString::number(program.form.Record().expectedAnswer + offset));
         window.Boxes().AnswerNext(answer::Ok);
         window.Boxes().AnswerNext(answer::No);
-        auto& clock = window.Element<window::Timer>("clock");
-        for (int second = 0; second < 60; ++second) {
-            QTimerEvent tick(clock.timerId());
-            QCoreApplication::sendEvent(&clock, &tick);
-        }
+        RunClock(window, 60);
         window.close();
     }
 

@@ -10,6 +10,7 @@
 #include "results/windows1251.h"
 #include "scratch_journal.h"
 #include "scratch_directory.h"
+#include "window_drill.h"
 #include "window_fixture.h"
 
 namespace fs = std::filesystem;
@@ -153,21 +154,12 @@ TEST_F(JournalWindow, OldResultsComeInOnceOverTwoRuns) {
     // first drill begins; the drill here ends at once, so it waits for that
     // before its end writes a line there (a real drill lasts a minute).
     const auto runDrill = [&](window::MainWindow& w, drill::DrillForm& f, const std::function<void()>& flush) {
-        PickWithMouse(w.Element<window::ComboBox>("operationList"), 0);
-        PickWithMouse(w.Element<window::ComboBox>("levelList"), 0);
-        PickWithMouse(w.Element<window::ComboBox>("minutesList"), 0);
-        w.Element<window::PictureButton>("startButton").click();
+        StartDrill(w);
         flush();
-        TypeInto(w.Element<window::TextBox>("answerBox"), QString::number(f.Record().expectedAnswer));
-        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
-        QApplication::sendEvent(&w.Element<window::TextBox>("answerBox"), &enter);
+        AnswerWith(w, QString::number(f.Record().expectedAnswer));
         w.Boxes().AnswerNext(answer::Ok);
         w.Boxes().AnswerNext(answer::No);
-        auto& clock = w.Element<window::Timer>("clock");
-        for (int second = 0; second < 60; ++second) {
-            QTimerEvent tick(clock.timerId());
-            QCoreApplication::sendEvent(&clock, &tick);
-        }
+        RunClock(w, 60);
     };
     runDrill(window, form, [&] { journal.Flush(); });
     journal.Flush();

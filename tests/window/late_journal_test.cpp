@@ -3,11 +3,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QKeyEvent>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimerEvent>
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 #include "box_log.h"
@@ -16,28 +15,32 @@
 #include "journal/fault_note.h"
 #include "journal/journal.h"
 #include "journal_files.h"
-#include "user_actions.h"
-#include "window/combo_box.h"
 #include "window/late_journal.h"
-#include "window/picture_button.h"
 #include "window/program.h"
-#include "window/text_box.h"
-#include "window/timer.h"
+#include "window_drill.h"
 
 namespace {
 
 namespace answer = drill::box_answer;
 
-// What the drill tells the journal before the late module (beside this test
-// program) is loaded waits and is handed on in order: the drill, then its
-// answers, then its end, all kept in the journal of a data folder of the
-// test's own.
-TEST(LateModuleJournal, KeepsADrillToldBeforeAndAfterTheModuleCame) {
-    QTemporaryDir dataHome, workingFolder;
-    qputenv("XDG_DATA_HOME", dataHome.path().toUtf8());
-    const QString previous = QDir::currentPath();
-    QDir::setCurrent(workingFolder.path());
-    {
+// The program's late module beside this test program, with data and cache
+// folders and a working folder of the test's own.
+class LateModuleJournal : public testing::Test {
+protected:
+    LateModuleJournal() {
+        qputenv("XDG_DATA_HOME", dataHome.path().toUtf8());
+        qputenv("XDG_CACHE_HOME", cacheHome.path().toUtf8());
+        QDir::setCurrent(workingFolder.path());
+    }
+    ~LateModuleJournal() override {
+        QDir::setCurrent(previous);
+        qunsetenv("XDG_DATA_HOME");
+        qunsetenv("XDG_CACHE_HOME");
+    }
+
+    // A one-minute addition drill through the window, `answers` given while
+    // it runs, closed after its summary; the journal is gone when it returns.
+    void Drill(const std::function<void(window::MainWindow&, window::LateJournal&, const drill::DrillForm&)>& answers) {
         FakeResults results;
         drill::SeededRandom random;
         BoxLog boxes;
@@ -47,37 +50,36 @@ TEST(LateModuleJournal, KeepsADrillToldBeforeAndAfterTheModuleCame) {
         boxes.ShowWith(window.Boxes());
         window.Boxes().AnswerNext(answer::Ok);
         ASSERT_TRUE(window.Open());
-        for (const char* list : {"operationList", "levelList", "minutesList"})
-            PickWithMouse(window.Element<window::ComboBox>(list), 0);
-        window.Element<window::PictureButton>("startButton").click();
-        EXPECT_EQ(journal.Made(), nullptr) << "made only once the first problem is painted";
-        EXPECT_TRUE(journal.Waiting());
-        auto& answerBox = window.Element<window::TextBox>("answerBox");
-        const auto answerWith = [&](int value) {
-            TypeInto(answerBox, QString::number(value));
-            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
-            QApplication::sendEvent(&answerBox, &enter);
-        };
-        answerWith(program.form.Record().expectedAnswer);  // told before the module came
-        QTRY_VERIFY_WITH_TIMEOUT(journal.Made() != nullptr, 5000);
-        EXPECT_FALSE(journal.Waiting());
-        answerWith(program.form.Record().expectedAnswer + 1);  // told to the module's journal
+        StartDrill(window);
+        answers(window, journal, program.form);
         window.Boxes().AnswerNext(answer::Ok);
         window.Boxes().AnswerNext(answer::No);
-        auto& clock = window.Element<window::Timer>("clock");
-        for (int second = 0; second < 60; ++second) {
-            QTimerEvent tick(clock.timerId());
-            QCoreApplication::sendEvent(&clock, &tick);
-        }
+        RunClock(window, 60);
         window.close();
-    }  // the journal commits as it goes
+    }
+
+    const QString previous = QDir::currentPath();
+    QTemporaryDir dataHome, cacheHome, workingFolder;
+};
+
+// What the drill tells the journal before the late module is loaded waits
+// and is handed on in order: the drill, then its answers, then its end, all
+// kept in the journal of the test's data folder.
+TEST_F(LateModuleJournal, KeepsADrillToldBeforeAndAfterTheModuleCame) {
+    ASSERT_NO_FATAL_FAILURE(Drill([](window::MainWindow& window, window::LateJournal& journal,
+                                     const drill::DrillForm& form) {
+        EXPECT_EQ(journal.Made(), nullptr) << "made only once the first problem is painted";
+        EXPECT_TRUE(journal.Waiting());
+        AnswerWith(window, QString::number(form.Record().expectedAnswer));  // told before the module came
+        QTRY_VERIFY_WITH_TIMEOUT(journal.Made() != nullptr, 5000);
+        EXPECT_FALSE(journal.Waiting());
+        AnswerWith(window, QString::number(form.Record().expectedAnswer + 1));  // told to the module's journal
+    }));
 
     // Read with a connection of the test's own: this test program's copy of
     // the journal code names its connections as the module's copy does.
     const std::filesystem::path file = journal::JournalFile(journal::DataFolder());
     EXPECT_TRUE(file.string().starts_with(dataHome.path().toStdString())) << file;
-    QDir::setCurrent(previous);
-    qunsetenv("XDG_DATA_HOME");
     ASSERT_TRUE(std::filesystem::exists(file)) << file;
     SqliteLook look(file);
     EXPECT_EQ(look.Value(QStringLiteral("SELECT count(*) FROM drills")).toInt(), 1);
@@ -89,56 +91,29 @@ TEST(LateModuleJournal, KeepsADrillToldBeforeAndAfterTheModuleCame) {
     for (const QVariant& value : look.Column(QStringLiteral("SELECT is_right FROM answers ORDER BY position")))
         right.push_back(value.toInt());
     EXPECT_EQ(right, (std::vector<int>{1, 0}));
+    EXPECT_TRUE(journal::NotedFaults(journal::FaultNoteFile()).empty());
 }
 
 // A journal the module cannot open leaves a note of why in the cache folder,
 // where the progress view finds it, and the drill runs as ever.
-TEST(LateModuleJournal, NotesWhyItCouldNotKeepTheDrill) {
-    QTemporaryDir dataHome, cacheHome, workingFolder;
-    qputenv("XDG_DATA_HOME", dataHome.path().toUtf8());
-    qputenv("XDG_CACHE_HOME", cacheHome.path().toUtf8());
+TEST_F(LateModuleJournal, NotesWhyItCouldNotKeepTheDrill) {
     // A file where the data folder should be: no journal can be made there.
     const std::filesystem::path dataFolder = journal::DataFolder();
     std::filesystem::create_directories(dataFolder.parent_path());
     QFile blocker(QString::fromStdString(dataFolder.string()));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    const QString previous = QDir::currentPath();
-    QDir::setCurrent(workingFolder.path());
+
     std::uint32_t solved = 0;
-    {
-        FakeResults results;
-        drill::SeededRandom random;
-        BoxLog boxes;
-        window::LateJournal journal;
-        window::Program program(results, random, boxes, journal);
-        window::MainWindow& window = program.window;
-        boxes.ShowWith(window.Boxes());
-        window.Boxes().AnswerNext(answer::Ok);
-        ASSERT_TRUE(window.Open());
-        for (const char* list : {"operationList", "levelList", "minutesList"})
-            PickWithMouse(window.Element<window::ComboBox>(list), 0);
-        window.Element<window::PictureButton>("startButton").click();
+    ASSERT_NO_FATAL_FAILURE(Drill([&](window::MainWindow& window, window::LateJournal& journal,
+                                      const drill::DrillForm& form) {
         QTRY_VERIFY_WITH_TIMEOUT(journal.Made() != nullptr, 5000);
-        auto& answerBox = window.Element<window::TextBox>("answerBox");
-        TypeInto(answerBox, QString::number(program.form.Record().expectedAnswer));
-        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
-        QApplication::sendEvent(&answerBox, &enter);
-        solved = program.form.Record().solvedCount;
-        window.Boxes().AnswerNext(answer::Ok);
-        window.Boxes().AnswerNext(answer::No);
-        auto& clock = window.Element<window::Timer>("clock");
-        for (int second = 0; second < 60; ++second) {
-            QTimerEvent tick(clock.timerId());
-            QCoreApplication::sendEvent(&clock, &tick);
-        }
-        window.close();
-    }
-    const std::filesystem::path note = journal::FaultNoteFile();
-    QDir::setCurrent(previous);
-    qunsetenv("XDG_DATA_HOME");
-    qunsetenv("XDG_CACHE_HOME");
+        AnswerWith(window, QString::number(form.Record().expectedAnswer));
+        solved = form.Record().solvedCount;
+    }));
+
     EXPECT_EQ(solved, 1u);
+    const std::filesystem::path note = journal::FaultNoteFile();
     EXPECT_TRUE(note.string().starts_with(cacheHome.path().toStdString())) << note;
     const std::vector<journal::Fault> noted = journal::NotedFaults(note);
     ASSERT_EQ(noted.size(), 1u) << note;

@@ -4,6 +4,7 @@
 
 #include "results/results_file.h"
 #include "results/windows1251.h"
+#include "window_drill.h"
 #include "window_fixture.h"
 
 namespace {
@@ -31,21 +32,11 @@ TEST_F(RealResults, TwoDrillsAppendTwoLinesToTheFileInTheWorkingFolder) {
         ASSERT_TRUE(window.Open());
 
         const auto runDrill = [&](int operation, int answers, int closeChoice) {
-            PickWithMouse(window.Element<window::ComboBox>("operationList"), operation);
-            PickWithMouse(window.Element<window::ComboBox>("levelList"), 0);
-            PickWithMouse(window.Element<window::ComboBox>("minutesList"), 0);
-            window.Element<window::PictureButton>("startButton").click();
-            for (int i = 0; i < answers; ++i) {
-                QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
-                QApplication::sendEvent(&window.Element<window::TextBox>("answerBox"), &enter);
-            }
-            auto& timer = window.Element<window::Timer>("clock");
+            StartDrill(window, operation);
+            for (int i = 0; i < answers; ++i) AnswerWith(window);
             window.Boxes().AnswerNext(answer::Ok);
             window.Boxes().AnswerNext(closeChoice);
-            for (int second = 0; second < 60; ++second) {
-                QTimerEvent tick(timer.timerId());
-                QCoreApplication::sendEvent(&timer, &tick);
-            }
+            RunClock(window, 60);
         };
         runDrill(4, 3, answer::No);
         runDrill(5, 0, answer::Yes);
