@@ -410,26 +410,42 @@ def check_results_file(session):
           f"the results file holds {written!r}")
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__)
-    parser.add_argument("program", type=Path)
-    program = parser.parse_args().program.resolve()
+def run_session(session, checks, done, deadline=DEADLINE_SECONDS):
+    """Starts `session`, hands `checks` a screen reader on its AT-SPI bus and
+    ends every process again. Returns the exit status: 0, with `done` said,
+    when the checks pass and the program is still running; 1, with the
+    failure said, when a check fails or `deadline` seconds pass."""
 
     def out_of_time(*_):
-        raise OutOfTime(f"not done within {DEADLINE_SECONDS} s")
+        raise OutOfTime(f"not done within {deadline} s")
 
     signal.signal(signal.SIGALRM, out_of_time)
     signal.signal(signal.SIGTERM, lambda *_: sys.exit("stopped"))
-    signal.alarm(DEADLINE_SECONDS)
-    session = Session(program)
+    signal.alarm(deadline)
     try:
         session.start()
         # The AT-SPI client library finds the bus through the session's
         # environment, so it is loaded only now.
         os.environ.update({key: session.env[key] for key in ("DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR")})
         import pyatspi
-        reader = ScreenReader(pyatspi, program.name)
+        checks(ScreenReader(pyatspi, session.program.name))
+        check(session.app_process.poll() is None, "the program ended")
+    except (Failure, OutOfTime) as failure:
+        print(f"FAILED: {failure}", file=sys.stderr)
+        return 1
+    finally:
+        signal.alarm(0)
+        session.stop()
+    print(done)
+    return 0
 
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("program", type=Path)
+    session = Session(parser.parse_args().program.resolve())
+
+    def checks(reader):
         welcome = wait_for("the welcome box", lambda: reader.box("Программа \"Цифрокрут\""))
         check("помогает учащимся младших классов" in reader.box_text(welcome), reader.box_text(welcome))
         title = welcome.name
@@ -438,15 +454,8 @@ def main():
         session.give_focus_to_window("Цифрокрут!")
         run_drill(session, reader)
         check_results_file(session)
-        check(session.app_process.poll() is None, "the program ended")
-    except (Failure, OutOfTime) as failure:
-        print(f"FAILED: {failure}", file=sys.stderr)
-        return 1
-    finally:
-        signal.alarm(0)
-        session.stop()
-    print("the window read over AT-SPI and a drill run with keys alone")
-    return 0
+
+    return run_session(session, checks, "the window read over AT-SPI and a drill run with keys alone")
 
 
 if __name__ == "__main__":

@@ -9,8 +9,6 @@ screen on each, keeping the pictures for a person to look at. Every process
 it starts is ended again."""
 
 import argparse
-import os
-import signal
 import subprocess
 import sys
 import time
@@ -18,7 +16,7 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "accessibility"))
 import screen_reader_drill as a11y  # noqa: E402
-from screen_reader_drill import Failure, OutOfTime, check, wait_for  # noqa: E402
+from screen_reader_drill import Failure, check, wait_for  # noqa: E402
 
 DEADLINE_SECONDS = 150
 TITLE = "Цифрокрут — успехи"
@@ -113,18 +111,9 @@ def main():
     arguments = parser.parse_args()
     program = arguments.program.resolve()
 
-    def out_of_time(*_):
-        raise OutOfTime(f"not done within {DEADLINE_SECONDS} s")
-
-    signal.signal(signal.SIGALRM, out_of_time)
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit("stopped"))
-    signal.alarm(DEADLINE_SECONDS)
     session = ProgressSession(program, arguments.fixture_writer)
-    try:
-        session.start()
-        os.environ.update({key: session.env[key] for key in ("DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR")})
-        import pyatspi
-        reader = a11y.ScreenReader(pyatspi, program.name)
+
+    def checks(reader):
         check_controls(reader)
         session.give_focus_to_window(TITLE)
         arguments.pictures.mkdir(parents=True, exist_ok=True)
@@ -152,15 +141,9 @@ def main():
             counts[page] = red_pixels(picture)
         check(counts["weak-facts"] >= 200, f"the heat map shows no red cell: {counts}")
         check(counts["table"] == 0, f"red on the table page: {counts}")
-        check(session.app_process.poll() is None, "the program ended")
-    except (Failure, OutOfTime) as failure:
-        print(f"FAILED: {failure}", file=sys.stderr)
-        return 1
-    finally:
-        signal.alarm(0)
-        session.stop()
-    print(f"the progress view read over AT-SPI and photographed in {arguments.pictures}")
-    return 0
+
+    return a11y.run_session(session, checks, f"the progress view read over AT-SPI and photographed in {arguments.pictures}",
+                            deadline=DEADLINE_SECONDS)
 
 
 if __name__ == "__main__":

@@ -16,6 +16,7 @@
 #include <optional>
 
 #include "outside_tools.h"
+#include "picture_match.h"
 #include "program_run.h"
 #include "screen_layout.h"
 
@@ -360,23 +361,8 @@ TEST_F(MainWindowOnScreen, ShowsTheStartPictureCentredAtItsOwnSize) {
     EXPECT_GT(ground.red(), ground.blue() + 30) << ground.name().toStdString();
     EXPECT_FALSE(Same(ground, ButtonFace()));
 
-    // Centred leaves half a pixel of freedom either way.
-    const QPoint centred = button.topLeft() + QPoint((button.width() - picture.width()) / 2,
-                                                     (button.height() - picture.height()) / 2);
-    std::optional<QPoint> matched;
-    for (int dy = -1; dy <= 1 && !matched; ++dy) {
-        for (int dx = -1; dx <= 1 && !matched; ++dx) {
-            const QPoint origin = centred + QPoint(dx, dy);
-            const QRect shown = face & QRect(origin, picture.size());
-            if (shown.width() * shown.height() < face.width() * face.height() * 9 / 10) continue;
-            bool same = true;
-            for (int y = shown.top(); y <= shown.bottom() && same; ++y)
-                for (int x = shown.left(); x <= shown.right() && same; ++x)
-                    same = Same(At({x, y}), picture.pixelColor(QPoint(x, y) - origin));
-            if (same) matched = origin;
-        }
-    }
-    EXPECT_TRUE(matched) << "the button's face is not the picture, centred and unstretched";
+    EXPECT_TRUE(PlacedUnscaled(Seen().shot, picture, button, face))
+        << "the button's face is not the picture, centred and unstretched";
 }
 
 }  // namespace

@@ -4,10 +4,10 @@
 #include <QImage>
 #include <QThread>
 #include <algorithm>
-#include <optional>
 #include <vector>
 
 #include "outside_tools.h"
+#include "picture_match.h"
 #include "program_run.h"
 #include "screen_layout.h"
 
@@ -24,26 +24,6 @@ QString ScreenshotPath(const QString& name) { return QDir(QStringLiteral(SCREENS
 QRect Scaled(const QRect& place) { return {place.topLeft() * Scale, place.size() * Scale}; }
 
 QImage Picture(const char* path) { return QImage(QString::fromUtf8(path)).convertToFormat(QImage::Format_RGB32); }
-
-// Where `picture` shows pixel for pixel within `face` of the shot, centred
-// on `button` give or take a pixel; none if it does not.
-std::optional<QPoint> PlacedUnscaled(const QImage& shot, const QImage& picture, const QRect& button, const QRect& face) {
-    const QPoint centred = button.topLeft() + QPoint((button.width() - picture.width()) / 2,
-                                                     (button.height() - picture.height()) / 2);
-    for (int dy = -1; dy <= 1; ++dy) {
-        for (int dx = -1; dx <= 1; ++dx) {
-            const QPoint origin = centred + QPoint(dx, dy);
-            const QRect shown = face & QRect(origin, picture.size());
-            if (shown.width() * shown.height() < face.width() * face.height() * 9 / 10) continue;
-            bool same = true;
-            for (int y = shown.top(); y <= shown.bottom() && same; ++y)
-                for (int x = shown.left(); x <= shown.right() && same; ++x)
-                    same = shot.pixel(x, y) == picture.pixel(QPoint(x, y) - origin);
-            if (same) return origin;
-        }
-    }
-    return std::nullopt;
-}
 
 // The icons the window offers the window manager: width, height and the
 // pixels as ARGB numbers, one after another in _NET_WM_ICON.
