@@ -72,13 +72,38 @@ class Pupil:
         return subprocess.run(["xdotool", *words], env=self.environment, check=True, capture_output=True,
                               text=True, timeout=30).stdout.split()
 
+    def windows(self, name):
+        """The visible windows of that name, none while there are none (then
+        xdotool's search ends with status 1)."""
+        return subprocess.run(["xdotool", "search", "--onlyvisible", "--name", name], env=self.environment,
+                              capture_output=True, text=True, timeout=30).stdout.split()
+
     def focus(self, name):
         window = self.xdotool("search", "--sync", "--onlyvisible", "--name", name)[0]
         self.xdotool("windowfocus", "--sync", window)
 
     def answer_welcome_box(self):
-        self.focus(WELCOME_BOX)
-        self.xdotool("key", "Return")
+        """Return on the welcome box, pressed again while the box stays up (a
+        busy machine may lose a key pressed as the box takes the keyboard),
+        then the window awaited."""
+        wait_until("welcome box", lambda: self.windows(WELCOME_BOX))
+        for _ in range(10):
+            boxes = self.windows(WELCOME_BOX)
+            if not boxes:
+                break
+            # The box may go between the search and the key; a Return that
+            # reaches the window instead changes nothing there before a
+            # drill, and the loop ends at the next search.
+            for words in (["windowfocus", "--sync", boxes[0]], ["key", "Return"]):
+                subprocess.run(["xdotool", *words], env=self.environment, capture_output=True, timeout=30)
+            try:
+                wait_until("welcome box gone", lambda: not self.windows(WELCOME_BOX), seconds=5)
+                break
+            except AssertionError:
+                continue
+        else:
+            raise AssertionError("the welcome box stayed up through ten presses of Return")
+        wait_until("window", lambda: self.windows(WINDOW))
 
     def start_a_drill(self):
         """Addition, level 1, one minute, then Start."""
@@ -214,7 +239,6 @@ class Installation(unittest.TestCase):
             shutil.copy(ARGS.source_dir / "assets/muz.mp3", tune)
             with self.started(command, elsewhere, home) as pupil:
                 pupil.answer_welcome_box()
-                wait_until("window", lambda: pupil.xdotool("search", "--onlyvisible", "--name", WINDOW))
                 pupil.start_a_drill()
                 wait_until("tune of the pupil's own playing", lambda: pupil.holds_open(tune))
                 self.assertFalse(pupil.holds_open((self.prefix / "share/tsifrokrut/muz.mp3").resolve()))
