@@ -86,7 +86,11 @@ class Pupil:
         """Return on the welcome box, pressed again while the box stays up (a
         busy machine may lose a key pressed as the box takes the keyboard),
         then the window awaited."""
-        wait_until("welcome box", lambda: self.windows(WELCOME_BOX))
+        try:
+            wait_until("welcome box", lambda: self.windows(WELCOME_BOX), seconds=60)
+        except AssertionError as failure:
+            state = "running" if self.program.poll() is None else f"ended with status {self.program.returncode}"
+            raise AssertionError(f"{failure}; the program is {state}") from None
         for _ in range(10):
             boxes = self.windows(WELCOME_BOX)
             if not boxes:
