@@ -136,7 +136,7 @@ class Session:
         # when its parent ends, so that it is reaped and nothing is left.
         ctypes.CDLL(None, use_errno=True).prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0)
         display = self._start_and_read(["Xvfb", "-displayfd", "{fd}", "-screen", "0", "1024x768x24",
-                                         "-nolisten", "tcp"])
+                                         "-nolisten", "tcp", "-noreset"])
         self.env["DISPLAY"] = f":{display}"
         self.env["DBUS_SESSION_BUS_ADDRESS"] = self._start_and_read(
             ["dbus-daemon", "--session", "--nofork", "--print-address={fd}"])

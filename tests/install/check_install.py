@@ -39,15 +39,21 @@ def x_server(folder: Path):
     """An X server of the test's own on a free display, for as long as the
     block runs; yields what the program's environment needs to reach it."""
     read_end, write_end = os.pipe()
+    said = tempfile.TemporaryFile()
+    # Without -noreset the server resets each time its last client leaves
+    # (each xdotool call is one), and a program that connects during the
+    # reset is turned away.
     server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24",
-                               "-nolisten", "tcp"], pass_fds=[write_end],
-                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                               "-nolisten", "tcp", "-noreset"], pass_fds=[write_end],
+                              stdout=said, stderr=subprocess.STDOUT)
     os.close(write_end)
     try:
         with os.fdopen(read_end) as display:
             number = display.readline().strip()
         if not number:
-            raise AssertionError("Xvfb did not start")
+            server.wait(timeout=30)
+            said.seek(0)
+            raise AssertionError(f"Xvfb did not start: {said.read().decode(errors='replace')[-4000:]}")
         runtime = folder / "runtime"
         runtime.mkdir(mode=0o700)
         environment = {key: value for key, value in os.environ.items() if key not in ("QT_QPA_PLATFORM", "WAYLAND_DISPLAY")}
@@ -57,6 +63,7 @@ def x_server(folder: Path):
     finally:
         server.terminate()
         server.wait(timeout=30)
+        said.close()
 
 
 class Pupil:
@@ -65,8 +72,14 @@ class Pupil:
 
     def __init__(self, environment, home: Path, command, folder: Path):
         self.environment = dict(environment, HOME=str(home))
+        # What the program says is kept to explain a failure.
+        self.said = tempfile.TemporaryFile()
         self.program = subprocess.Popen(command, cwd=folder, env=self.environment,
-                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                                        stdout=self.said, stderr=subprocess.STDOUT)
+
+    def what_it_said(self):
+        self.said.seek(0)
+        return self.said.read().decode(errors="replace")[-4000:]
 
     def xdotool(self, *words):
         return subprocess.run(["xdotool", *words], env=self.environment, check=True, capture_output=True,
@@ -90,7 +103,7 @@ class Pupil:
             wait_until("welcome box", lambda: self.windows(WELCOME_BOX), seconds=60)
         except AssertionError as failure:
             state = "running" if self.program.poll() is None else f"ended with status {self.program.returncode}"
-            raise AssertionError(f"{failure}; the program is {state}") from None
+            raise AssertionError(f"{failure}; the program is {state}; it said:\n{self.what_it_said()}") from None
         for _ in range(10):
             boxes = self.windows(WELCOME_BOX)
             if not boxes:
@@ -118,13 +131,18 @@ class Pupil:
         return Path(os.readlink(f"/proc/{self.program.pid}/cwd"))
 
     def holds_open(self, path: Path) -> bool:
-        fds = Path(f"/proc/{self.program.pid}/fd")
-        return any(os.path.realpath(fd) == str(path) for fd in fds.iterdir())
+        def target(fd):
+            try:
+                return os.readlink(fd)
+            except FileNotFoundError:  # closed since the folder was read
+                return None
+        return any(target(fd) == str(path) for fd in Path(f"/proc/{self.program.pid}/fd").iterdir())
 
     def close(self):
         if self.program.poll() is None:
             self.program.terminate()
         self.program.wait(timeout=30)
+        self.said.close()
 
 
 class Installation(unittest.TestCase):

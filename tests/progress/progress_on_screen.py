@@ -60,7 +60,7 @@ class ProgressSession(a11y.Session):
     def start(self):
         a11y.ctypes.CDLL(None, use_errno=True).prctl(a11y.PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0)
         display = self._start_and_read(["Xvfb", "-displayfd", "{fd}", "-screen", "0", "1280x800x24",
-                                         "-nolisten", "tcp"])
+                                         "-nolisten", "tcp", "-noreset"])
         self.env["DISPLAY"] = f":{display}"
         self.env["DBUS_SESSION_BUS_ADDRESS"] = self._start_and_read(
             ["dbus-daemon", "--session", "--nofork", "--print-address={fd}"])

@@ -50,7 +50,9 @@ wmctrl() { LC_ALL=C.UTF-8 command wmctrl "$@"; }
 start_x() {
     local folder
     new_folder folder
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$folder/display" 2>"$folder/xvfb.log" &
+    # Without -noreset the server resets each time its last client leaves,
+    # and a client that comes during the reset is turned away.
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$folder/display" 2>"$folder/xvfb.log" &
     stress_pids+=($!)
     local deadline=$((SECONDS + 30))
     until [[ -s "$folder/display" ]]; do
@@ -65,20 +67,10 @@ start_x() {
     new_folder runtime
     chmod 700 "$runtime"
     export XDG_RUNTIME_DIR="$runtime" DBUS_SESSION_BUS_ADDRESS="unix:path=$runtime/no-bus"
-    until xprop -root >/dev/null 2>&1; do
-        ((SECONDS < deadline)) || fail "Xvfb took no clients: $(cat "$folder/xvfb.log")"
-        sleep 0.1
-    done
-    # On a busy machine the window manager has been seen to fail to open
-    # the display that had just taken a client: it is started again.
-    local manager=0
+    openbox --sm-disable >"$folder/openbox.log" 2>&1 &
+    stress_pids+=($!)
     until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
         ((SECONDS < deadline)) || fail "the window manager did not start: $(cat "$folder/openbox.log")"
-        if ((manager == 0)) || ! kill -0 "$manager" 2>/dev/null; then
-            openbox --sm-disable >>"$folder/openbox.log" 2>&1 &
-            manager=$!
-            stress_pids+=("$manager")
-        fi
         sleep 0.1
     done
 }
