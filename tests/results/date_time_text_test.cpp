@@ -6,6 +6,7 @@
 #include <QLocale>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <functional>
@@ -110,6 +111,10 @@ struct Reading {
     std::time_t after;
 };
 
+// The clock the program reads. time() reads a coarser copy of it that can
+// lag by a tick, and so stand a second behind just as the second turns.
+std::time_t Now() { return std::chrono::system_clock::to_time_t(std::chrono::system_clock::now()); }
+
 Reading PrintNow(const char* locale) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("LANGUAGE"));
@@ -117,10 +122,10 @@ Reading PrintNow(const char* locale) {
     QProcess helper;
     helper.setProcessEnvironment(environment);
     helper.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    Reading reading{{}, std::time(nullptr), 0};
+    Reading reading{{}, Now(), 0};
     helper.start(QStringLiteral(TSIFROKRUT_PRINT_NOW), {});
     helper.waitForFinished(30000);
-    reading.after = std::time(nullptr);
+    reading.after = Now();
     reading.printed = helper.readAllStandardOutput().toStdString();
     return reading;
 }
