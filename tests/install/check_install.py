@@ -34,6 +34,13 @@ def wait_until(what, ready, seconds=30):
     raise AssertionError(f"no {what} within {seconds} s")
 
 
+def last_words(output):
+    """The end of what a program wrote to a temporary file, to explain a
+    failure."""
+    output.seek(0)
+    return output.read().decode(errors="replace")[-4000:]
+
+
 @contextlib.contextmanager
 def x_server(folder: Path):
     """An X server of the test's own on a free display, for as long as the
@@ -52,8 +59,7 @@ def x_server(folder: Path):
             number = display.readline().strip()
         if not number:
             server.wait(timeout=30)
-            said.seek(0)
-            raise AssertionError(f"Xvfb did not start: {said.read().decode(errors='replace')[-4000:]}")
+            raise AssertionError(f"Xvfb did not start: {last_words(said)}")
         runtime = folder / "runtime"
         runtime.mkdir(mode=0o700)
         environment = {key: value for key, value in os.environ.items() if key not in ("QT_QPA_PLATFORM", "WAYLAND_DISPLAY")}
@@ -77,10 +83,6 @@ class Pupil:
         self.program = subprocess.Popen(command, cwd=folder, env=self.environment,
                                         stdout=self.said, stderr=subprocess.STDOUT)
 
-    def what_it_said(self):
-        self.said.seek(0)
-        return self.said.read().decode(errors="replace")[-4000:]
-
     def xdotool(self, *words):
         return subprocess.run(["xdotool", *words], env=self.environment, check=True, capture_output=True,
                               text=True, timeout=30).stdout.split()
@@ -103,7 +105,7 @@ class Pupil:
             wait_until("welcome box", lambda: self.windows(WELCOME_BOX), seconds=60)
         except AssertionError as failure:
             state = "running" if self.program.poll() is None else f"ended with status {self.program.returncode}"
-            raise AssertionError(f"{failure}; the program is {state}; it said:\n{self.what_it_said()}") from None
+            raise AssertionError(f"{failure}; the program is {state}; it said:\n{last_words(self.said)}") from None
         for _ in range(10):
             boxes = self.windows(WELCOME_BOX)
             if not boxes:
