@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <utility>
 
-#include "late_module_loader.h"
+#include "module_loader.h"
 
 namespace window {
 
@@ -16,7 +16,7 @@ const QEvent::Type MakeJournalEvent = static_cast<QEvent::Type>(QEvent::register
 }  // namespace
 
 LateJournal::LateJournal(QStringList moduleFolders)
-    : moduleFolders_(moduleFolders.isEmpty() ? LateModuleFolders() : std::move(moduleFolders)) {}
+    : moduleFolders_(moduleFolders.isEmpty() ? ModuleFolders() : std::move(moduleFolders)) {}
 
 LateJournal::~LateJournal() {
     if (!waiting_.empty()) MakeAndHandOn();
@@ -54,7 +54,9 @@ void LateJournal::customEvent(QEvent* event) {
 void LateJournal::MakeAndHandOn() {
     if (!sought_) {
         sought_ = true;
-        if (LateModule* module = LoadLateModule(moduleFolders_)) journal_ = module->MakeJournal();
+        if (plugins::SoundJournalModule* module = LoadSoundJournalModule(moduleFolders_)) {
+            journal_ = module->MakeJournal();
+        }
         if (!journal_) std::fputs("Журнал занятий не ведётся: модуль программы не найден.\n", stderr);
     }
     std::vector<Told> waiting = std::exchange(waiting_, {});

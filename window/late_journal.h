@@ -10,17 +10,17 @@
 
 namespace window {
 
-// The journal of every drill and answer, kept by the late module
-// (late_module.h). Nothing is loaded until the first drill begins, and then
-// only once the window has painted what the drill put on it, as with the
-// music: what the drill tells the journal before that waits, in order, and
-// is handed on when the module's journal is made. Without the module the
+// The journal of every drill and answer, kept by the sound-and-journal
+// plug-in (plugins/). Nothing is loaded until the first drill begins, and
+// then only once the window has painted what the drill put on it, as with
+// the music: what the drill tells the journal before that waits, in order,
+// and is handed on when the module's journal is made. Without the module the
 // drills go unrecorded in the journal, and say so once on the standard
 // error; the results file is kept as ever.
 class LateJournal final : public QObject, public drill::DrillJournal {
     Q_OBJECT
 public:
-    // The late module is looked for in `moduleFolders`.
+    // The plug-in is looked for in `moduleFolders`.
     explicit LateJournal(QStringList moduleFolders = {});
     // Hands on whatever still waits, making the journal for it if need be.
     ~LateJournal() override;

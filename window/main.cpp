@@ -5,8 +5,7 @@
 
 #include "drill/random_source.h"
 #include "late_journal.h"
-#include "late_module_loader.h"
-#include "progress/progress_main.h"
+#include "module_loader.h"
 #include "program.h"
 #include "results/results_file.h"
 #include "utf8_character_set.h"
@@ -18,6 +17,9 @@ namespace {
 // program file is called.
 const char* const ApplicationName = "tsifrokrut";
 
+// tsifrokrut --progress: the progress view instead of the drill.
+const char* const ProgressOption = "--progress";
+
 // tsifrokrut --export-csv FILE: every drill of the journal as CSV, with no
 // window and so no display needed.
 int ExportCsv(int argc, char* argv[]) {
@@ -27,9 +29,9 @@ int ExportCsv(int argc, char* argv[]) {
         std::fprintf(stderr, "tsifrokrut: после --export-csv нужно имя файла: tsifrokrut --export-csv ФАЙЛ\n");
         return 2;
     }
-    window::ProgressModule* module = window::LoadProgressModule(window::LateModuleFolders());
+    plugins::ProgressModule* module = window::LoadProgressModule(window::ModuleFolders());
     if (module == nullptr) {
-        std::fprintf(stderr, "tsifrokrut: модуль программы «%s» не найден\n", window::ProgressModuleFileName);
+        std::fprintf(stderr, "tsifrokrut: модуль программы «%s» не найден\n", plugins::ProgressModuleFileName);
         return 1;
     }
     if (const auto failure = module->ExportCsv(argv[2])) {
@@ -47,19 +49,19 @@ int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     window::UseUtf8CharacterSet();
     QApplication::setApplicationName(QString::fromLatin1(ApplicationName));
-    if (QApplication::arguments().contains(QLatin1String(progress::ProgressOption))) {
-        window::ProgressModule* module = window::LoadProgressModule(window::LateModuleFolders());
+    if (QApplication::arguments().contains(QLatin1String(ProgressOption))) {
+        plugins::ProgressModule* module = window::LoadProgressModule(window::ModuleFolders());
         if (module == nullptr) {
-            std::fprintf(stderr, "tsifrokrut: модуль программы «%s» не найден\n", window::ProgressModuleFileName);
+            std::fprintf(stderr, "tsifrokrut: модуль программы «%s» не найден\n", plugins::ProgressModuleFileName);
             return 1;
         }
-        return module->RunProgressView(QApplication::arguments());
+        return module->RunProgressView();
     }
 
     results::ResultsFile results(window::EnterWorkingFolder(QApplication::arguments()) /
                                  results::ResultsFileName);
     drill::SeededRandom random;
-    window::LateJournal journal;  // made by the late module once the first drill is on the screen
+    window::LateJournal journal;  // made by the plug-in once the first drill is on the screen
     window::Program program(results, random, journal);
 
     if (!program.window.Open()) return *program.window.TerminationStatus();

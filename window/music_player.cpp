@@ -5,7 +5,7 @@
 #include <QFileInfo>
 #include <utility>
 
-#include "late_module_loader.h"
+#include "module_loader.h"
 #include "music_file.h"
 
 namespace window {
@@ -17,7 +17,7 @@ const QEvent::Type PlayWaiting = static_cast<QEvent::Type>(QEvent::registerEvent
 }  // namespace
 
 MusicPlayer::MusicPlayer(QObject* parent, QStringList moduleFolders)
-    : QObject(parent), moduleFolders_(moduleFolders.isEmpty() ? LateModuleFolders() : std::move(moduleFolders)) {}
+    : QObject(parent), moduleFolders_(moduleFolders.isEmpty() ? ModuleFolders() : std::move(moduleFolders)) {}
 
 MusicPlayer::~MusicPlayer() = default;
 
@@ -42,7 +42,9 @@ void MusicPlayer::PlayWaitingMusic() {
     if (file.isEmpty()) return;  // closed before it could start
     if (!sound_ && !moduleSought_) {
         moduleSought_ = true;
-        if (LateModule* module = LoadLateModule(moduleFolders_)) sound_ = module->MakeSound();
+        if (plugins::SoundJournalModule* module = LoadSoundJournalModule(moduleFolders_)) {
+            sound_ = module->MakeSound();
+        }
     }
     if (sound_) sound_->Play(file, Volume);
 }

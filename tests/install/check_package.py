@@ -94,9 +94,9 @@ class DebianPackage(unittest.TestCase):
         program = re.findall(r"NEEDED\s+(\S+)", run("objdump", "-p", ARGS.program))
         for heavy in ("libQt6Multimedia.so.6", "libQt6Sql.so.6", "libQt6Charts.so.6", "libQt6PrintSupport.so.6"):
             self.assertNotIn(heavy, program)
-        late = re.findall(r"NEEDED\s+(\S+)", run("objdump", "-p", ARGS.module))
-        self.assertIn("libQt6Multimedia.so.6", late)
-        self.assertIn("libQt6Sql.so.6", late)
+        needed = re.findall(r"NEEDED\s+(\S+)", run("objdump", "-p", ARGS.module))
+        self.assertIn("libQt6Multimedia.so.6", needed)
+        self.assertIn("libQt6Sql.so.6", needed)
 
     def test_depends_on_every_plugin_that_playing_the_music_loads(self):
         # What is installed with the package: its Depends and what they need.
@@ -107,7 +107,7 @@ class DebianPackage(unittest.TestCase):
             shutil.copy(ARGS.source_dir / "assets/muz.mp3", folder)
             environment = dict(os.environ, QT_QPA_PLATFORM="offscreen")
             plugins = run(ARGS.plugins, cwd=folder, env=environment).split()
-        # The late module comes in the package itself.
+        # The sound-and-journal module comes in the package itself.
         own = [plugin for plugin in plugins if plugin.endswith("/" + installed.MODULE_NAME)]
         self.assertEqual(len(own), 1, plugins)
         plugins.remove(own[0])

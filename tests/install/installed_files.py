@@ -11,7 +11,7 @@ APP_ID = "ru.tsifrokrut.Tsifrokrut"
 CYRILLIC = re.compile("[А-Яа-яЁё]")
 
 # Every file the installation holds, under the prefix, with its mode; the
-# late module's folder comes from the build (module_files).
+# modules' folder comes from the build (module_files).
 FILES = {
     "bin/tsifrokrut": 0o755,
     "share/tsifrokrut/muz.mp3": 0o644,
@@ -51,9 +51,9 @@ MP3_SAMPLE_RATES = [44100, 48000, 32000, None]
 MP3_SAMPLES_PER_FRAME = 1152
 MP3_MONO = 3
 
-# The program's modules: the late one (music and journal), loaded at the
+# The program's modules: the sound-and-journal one, loaded at the
 # first Start, and the progress view's.
-MODULE_NAME = "libtsifrokrut-late.so"
+MODULE_NAME = "libtsifrokrut-sound-journal.so"
 MODULE_NAMES = (MODULE_NAME, "libtsifrokrut-progress.so")
 
 
@@ -118,8 +118,8 @@ def parse_build_arguments(description, add_more=lambda parser: None):
     parser.add_argument("--source-dir", type=Path, required=True)
     parser.add_argument("--program", type=Path, required=True, help="the built program")
     parser.add_argument("--module", type=Path, required=True,
-                        help="the built late module, with the progress module beside it")
-    parser.add_argument("--module-dir", required=True, help="the late module's folder under the prefix")
+                        help="the built sound-and-journal module, with the progress module beside it")
+    parser.add_argument("--module-dir", required=True, help="the modules' folder under the prefix")
     add_more(parser)
     arguments, rest = parser.parse_known_args()
     for name, value in vars(arguments).items():

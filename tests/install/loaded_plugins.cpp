@@ -1,6 +1,6 @@
 // Plays "muz.mp3" from the working folder through the program's music
-// player (the late module beside this program) and prints every plug-in
-// file, the late module among them, that Qt and GStreamer have loaded
+// player (the sound-and-journal module beside this program) and prints every
+// plug-in file, that module among them, that Qt and GStreamer have loaded
 // by the time the tune is ready to play, one a line. Fails when the tune
 // cannot be played or is not ready within ten seconds.
 #include <QApplication>
@@ -27,7 +27,7 @@ std::set<QByteArray> LoadedPlugins() {
     for (const QByteArray& line : maps.readAll().split('\n')) {
         const QByteArray path = line.mid(line.indexOf('/'));
         if (line.indexOf('/') >= 0 && (path.contains("/gstreamer-1.0/") || path.contains("/qt6/plugins/") ||
-                                       path.endsWith("/libtsifrokrut-late.so")))
+                                       path.endsWith("/libtsifrokrut-sound-journal.so")))
             plugins.insert(path);
     }
     return plugins;
@@ -41,7 +41,7 @@ int main(int argc, char* argv[]) {
     player.SetUrl("muz.mp3");
     QCoreApplication::processEvents();  // the music is made once the events before it have run
     if (player.Tune() == nullptr || player.Tune()->Media() == nullptr) {
-        std::fputs("the late module did not load\n", stderr);
+        std::fputs("the sound-and-journal module did not load\n", stderr);
         return 1;
     }
     const auto& media = *qobject_cast<const QMediaPlayer*>(player.Tune()->Media());

@@ -75,12 +75,12 @@ start_x() {
     done
 }
 
-# Puts the built program into `folder` with its late module beside it, where
+# Puts the built program into `folder` with its sound-and-journal module beside it, where
 # the program looks for the module (and so for its music) first.
 copy_program() {
     local program="$1" folder="$2"
     cp "$program" "$folder/tsifrokrut"
-    cp "$(dirname "$program")/libtsifrokrut-late.so" "$folder/"
+    cp "$(dirname "$program")/libtsifrokrut-sound-journal.so" "$folder/"
 }
 
 # Starts the program (with any wrapper words before it) in `folder`; its

@@ -40,7 +40,7 @@ protected:
     DrillRun() { QFile::copy(QStringLiteral(TSIFROKRUT_MUSIC), folder.filePath(QStringLiteral("muz.mp3"))); }
 
     const QMediaPlayer* Media() {
-        const window::Sound* tune = Player().Tune();
+        const plugins::Sound* tune = Player().Tune();
         return tune != nullptr ? qobject_cast<const QMediaPlayer*>(tune->Media()) : nullptr;
     }
 

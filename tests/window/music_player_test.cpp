@@ -7,13 +7,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "window/late_module_loader.h"
+#include "window/module_loader.h"
 #include "window/music_player.h"
 
 namespace {
 
-// A player in a working folder of its own; the late module lies beside the
-// test program, where the program keeps it too.
+// A player in a working folder of its own; the sound-and-journal module lies
+// beside the test program, where the program keeps it too.
 class MusicPlayer : public testing::Test {
 protected:
     MusicPlayer() { QDir::setCurrent(folder.path()); }
@@ -134,8 +134,8 @@ struct MissingModule {
     const char* fileInModulesPlace;  // null for none
 };
 
-// Without a loadable late module the drill is silent, and asks no more.
-TEST_F(MusicPlayer, WithoutTheLateModuleTheMusicIsSilent) {
+// Without a loadable sound-and-journal module the drill is silent, and asks no more.
+TEST_F(MusicPlayer, WithoutTheSoundJournalModuleTheMusicIsSilent) {
     const MissingModule cases[] = {
         {"no such folder", false, nullptr},
         {"an empty folder", true, nullptr},
@@ -150,7 +150,7 @@ TEST_F(MusicPlayer, WithoutTheLateModuleTheMusicIsSilent) {
             ASSERT_TRUE(QDir().mkpath(moduleFolder));
         }
         if (row.fileInModulesPlace != nullptr) {
-            QFile fake(QDir(moduleFolder).filePath(QString::fromLatin1(window::LateModuleFileName)));
+            QFile fake(QDir(moduleFolder).filePath(QString::fromLatin1(plugins::SoundJournalModuleFileName)));
             ASSERT_TRUE(fake.open(QIODevice::WriteOnly));
             fake.write(row.fileInModulesPlace);
         }
@@ -165,8 +165,8 @@ TEST_F(MusicPlayer, WithoutTheLateModuleTheMusicIsSilent) {
     }
 }
 
-TEST(LateModuleFolders, BesideTheProgramThenItsInstalledLibraryFolder) {
-    EXPECT_EQ(window::LateModuleFolders(QStringLiteral("/opt/prefix/bin")),
+TEST(ModuleFolders, BesideTheProgramThenItsInstalledLibraryFolder) {
+    EXPECT_EQ(window::ModuleFolders(QStringLiteral("/opt/prefix/bin")),
               QStringList({QStringLiteral("/opt/prefix/bin"),
                            QStringLiteral("/opt/prefix/" TSIFROKRUT_MODULE_DIR)}));
 }

@@ -22,8 +22,9 @@ QStringList Mapped(const QString& pattern) {
 const QString Heavy = QStringLiteral("libQt6Multimedia|libQt6Sql|libgst|libpulse|libtsifrokrut");
 
 // This test program, like the program itself, links nothing of Qt
-// Multimedia or Qt SQL and keeps its journal through the late module, which
-// lies beside it; the journal goes to a data folder of the test's own.
+// Multimedia or Qt SQL and keeps its journal through the sound-and-journal
+// module, which lies beside it; the journal goes to a data folder of the
+// test's own.
 class StartUp : public BasicWindowFixture<FakeResults, window::LateJournal> {
 protected:
     StartUp() { qputenv("XDG_DATA_HOME", dataHome.path().toUtf8()); }
@@ -33,8 +34,8 @@ protected:
 };
 
 // Up to the window on the screen, after the welcome box, the process maps
-// nothing a widgets program would not; the first Start loads the late
-// module and Qt Multimedia and Qt SQL with it.
+// nothing a widgets program would not; the first Start loads the
+// sound-and-journal module and Qt Multimedia and Qt SQL with it.
 TEST_F(StartUp, MultimediaAndSqlAreLoadedOnlyAtTheFirstStart) {
     ASSERT_TRUE(QFile::copy(QStringLiteral(TSIFROKRUT_MUSIC), folder.filePath(QStringLiteral("muz.mp3"))));
     ASSERT_NO_FATAL_FAILURE(Open());
@@ -46,7 +47,7 @@ TEST_F(StartUp, MultimediaAndSqlAreLoadedOnlyAtTheFirstStart) {
     PressStart();
     EXPECT_EQ(Mapped(Heavy), QStringList()) << "mapped before the first problem is painted";
     QTRY_VERIFY_WITH_TIMEOUT(Player().Tune() != nullptr, 5000);
-    EXPECT_FALSE(Mapped(QStringLiteral("/libtsifrokrut-late\\.so$")).isEmpty());
+    EXPECT_FALSE(Mapped(QStringLiteral("/libtsifrokrut-sound-journal\\.so$")).isEmpty());
     EXPECT_FALSE(Mapped(QStringLiteral("/libQt6Multimedia\\.so")).isEmpty());
     QTRY_VERIFY_WITH_TIMEOUT(journal.Made() != nullptr, 5000);
     EXPECT_FALSE(Mapped(QStringLiteral("/libQt6Sql\\.so")).isEmpty());

@@ -7,7 +7,7 @@ namespace {
 
 namespace answer = drill::box_answer;
 
-// This test program has no late module beside it and no installed library
+// This test program has no sound-and-journal module beside it and no installed library
 // folder: the program as it runs when its module went missing, with its
 // journal kept, as the program keeps it, through the module.
 class WithoutLateModule : public BasicWindowFixture<FakeResults, window::LateJournal> {};

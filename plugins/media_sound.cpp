@@ -4,7 +4,7 @@
 #include <QMediaPlayer>
 #include <QUrl>
 
-namespace late {
+namespace plugins {
 
 MediaSound::MediaSound() = default;
 
@@ -38,4 +38,4 @@ void MediaSound::Close() {
 
 const QObject* MediaSound::Media() const { return player_.get(); }
 
-}  // namespace late
+}  // namespace plugins

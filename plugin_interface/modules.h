@@ -2,7 +2,6 @@
 
 #include <QObject>
 #include <QString>
-#include <QStringList>
 #include <QtPlugin>
 #include <memory>
 #include <optional>
@@ -10,7 +9,14 @@
 
 #include "drill/drill_journal.h"
 
-namespace window {
+// What the program and its two plug-ins agree on: the plug-ins' interfaces
+// and their file names. The program loads a plug-in only when it is needed,
+// so that start-up maps no more than Qt Widgets.
+namespace plugins {
+
+// The plug-ins' file names, the same in the build and in an installation.
+inline constexpr char SoundJournalModuleFileName[] = "libtsifrokrut-sound-journal.so";
+inline constexpr char ProgressModuleFileName[] = "libtsifrokrut-progress.so";
 
 // What plays the drill's music: one tune at a time, played once.
 class Sound {
@@ -26,13 +32,11 @@ public:
     virtual const QObject* Media() const = 0;
 };
 
-// The parts of the drill that need more than a widgets program maps (Qt
-// Multimedia for the music, Qt SQL for the journal): a plug-in of the
-// program's own, loaded only when a drill first needs it, so that start-up
-// stays as light as the welcome box allows.
-class LateModule {
+// The music (Qt Multimedia) and the journal (Qt SQL) of a drill, loaded
+// when a drill first needs them.
+class SoundJournalModule {
 public:
-    virtual ~LateModule() = default;
+    virtual ~SoundJournalModule() = default;
     virtual std::unique_ptr<Sound> MakeSound() = 0;
     // The pupil's journal of every drill and answer, opened when its first
     // drill begins; its faults go to the standard error.
@@ -40,21 +44,21 @@ public:
 };
 
 // The progress view and the journal's CSV export, modes of the program
-// that never drill: a plug-in of their own, loaded only when asked for.
+// that never drill, loaded only when asked for.
 class ProgressModule {
 public:
     virtual ~ProgressModule() = default;
     // Shows the progress view over the pupil's journal until it is closed;
     // the exit status.
-    virtual int RunProgressView(const QStringList& arguments) = 0;
+    virtual int RunProgressView() = 0;
     // Writes every drill of the pupil's journal to `file` as CSV; what went
     // wrong, if anything, in Russian.
     virtual std::optional<std::string> ExportCsv(const char* file) = 0;
 };
 
-}  // namespace window
+}  // namespace plugins
 
-#define TSIFROKRUT_LATE_MODULE_IID "ru.tsifrokrut.LateModule/2"
-Q_DECLARE_INTERFACE(window::LateModule, TSIFROKRUT_LATE_MODULE_IID)
-#define TSIFROKRUT_PROGRESS_MODULE_IID "ru.tsifrokrut.ProgressModule/1"
-Q_DECLARE_INTERFACE(window::ProgressModule, TSIFROKRUT_PROGRESS_MODULE_IID)
+#define TSIFROKRUT_SOUND_JOURNAL_MODULE_IID "ru.tsifrokrut.SoundJournalModule/1"
+Q_DECLARE_INTERFACE(plugins::SoundJournalModule, TSIFROKRUT_SOUND_JOURNAL_MODULE_IID)
+#define TSIFROKRUT_PROGRESS_MODULE_IID "ru.tsifrokrut.ProgressModule/2"
+Q_DECLARE_INTERFACE(plugins::ProgressModule, TSIFROKRUT_PROGRESS_MODULE_IID)

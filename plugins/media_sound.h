@@ -2,16 +2,16 @@
 
 #include <memory>
 
-#include "window/late_module.h"
+#include "plugin_interface/modules.h"
 
 class QAudioOutput;
 class QMediaPlayer;
 
-namespace late {
+namespace plugins {
 
 // The music through Qt Multimedia: one media player, made for the first
 // tune and kept for the next ones.
-class MediaSound final : public window::Sound {
+class MediaSound final : public Sound {
 public:
     MediaSound();
     ~MediaSound() override;
@@ -25,4 +25,4 @@ private:
     std::unique_ptr<QMediaPlayer> player_;
 };
 
-}  // namespace late
+}  // namespace plugins

@@ -1,4 +1,4 @@
-#include "late_module_loader.h"
+#include "module_loader.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -24,18 +24,20 @@ Module* Load(const QStringList& folders, const char* fileName) {
 
 }  // namespace
 
-QStringList LateModuleFolders(const QString& programFolder) {
+QStringList ModuleFolders(const QString& programFolder) {
     const QDir program(programFolder);
     return {program.absolutePath(),
             QDir::cleanPath(program.absoluteFilePath(QStringLiteral(TSIFROKRUT_INSTALLED_MODULE_FOLDER)))};
 }
 
-QStringList LateModuleFolders() { return LateModuleFolders(QCoreApplication::applicationDirPath()); }
+QStringList ModuleFolders() { return ModuleFolders(QCoreApplication::applicationDirPath()); }
 
-LateModule* LoadLateModule(const QStringList& folders) { return Load<LateModule>(folders, LateModuleFileName); }
+plugins::SoundJournalModule* LoadSoundJournalModule(const QStringList& folders) {
+    return Load<plugins::SoundJournalModule>(folders, plugins::SoundJournalModuleFileName);
+}
 
-ProgressModule* LoadProgressModule(const QStringList& folders) {
-    return Load<ProgressModule>(folders, ProgressModuleFileName);
+plugins::ProgressModule* LoadProgressModule(const QStringList& folders) {
+    return Load<plugins::ProgressModule>(folders, plugins::ProgressModuleFileName);
 }
 
 }  // namespace window

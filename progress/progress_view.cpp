@@ -1,4 +1,4 @@
-#include "progress_main.h"
+#include "progress_view.h"
 
 #include <QApplication>
 
@@ -8,8 +8,7 @@
 
 namespace progress {
 
-std::optional<int> RunProgressViewIfAsked(const QStringList& arguments) {
-    if (!arguments.contains(QLatin1String(ProgressOption))) return std::nullopt;
+int RunProgressView() {
     ProgressWindow window(JournalFile(), ClassServerPlace(), QString::fromStdString(journal::FaultNoteFile().string()));
     window.show();
     return QApplication::exec();

@@ -1,0 +1,24 @@
+#include <QObject>
+
+#include "journal/csv_export.h"
+#include "journal/journal.h"
+#include "plugin_interface/modules.h"
+#include "progress/progress_view.h"
+
+namespace plugins {
+
+// The progress plug-in's one entry, found by Qt's plug-in loader.
+class ProgressEntry final : public QObject, public ProgressModule {
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID TSIFROKRUT_PROGRESS_MODULE_IID)
+    Q_INTERFACES(plugins::ProgressModule)
+public:
+    int RunProgressView() override { return progress::RunProgressView(); }
+    std::optional<std::string> ExportCsv(const char* file) override {
+        return journal::ExportCsv(journal::JournalFile(journal::DataFolder()), file);
+    }
+};
+
+}  // namespace plugins
+
+#include "progress_module.moc"

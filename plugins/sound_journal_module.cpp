@@ -1,0 +1,27 @@
+#include <QObject>
+#include <memory>
+
+#include "journal/fault_note.h"
+#include "journal/lazy_journal.h"
+#include "media_sound.h"
+#include "plugin_interface/modules.h"
+
+namespace plugins {
+
+// The plug-in's one entry: Qt's plug-in loader finds this object by its
+// interface and the program asks it for the parts it needs.
+class SoundJournalEntry final : public QObject, public SoundJournalModule {
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID TSIFROKRUT_SOUND_JOURNAL_MODULE_IID)
+    Q_INTERFACES(plugins::SoundJournalModule)
+public:
+    std::unique_ptr<Sound> MakeSound() override { return std::make_unique<MediaSound>(); }
+    std::unique_ptr<drill::DrillJournal> MakeJournal() override {
+        return std::make_unique<journal::LazyJournal>(journal::Journal::ForThisPupil,
+                                                      journal::StandardErrorAndNote());
+    }
+};
+
+}  // namespace plugins
+
+#include "sound_journal_module.moc"

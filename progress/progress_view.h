@@ -1,0 +1,9 @@
+#pragma once
+
+namespace progress {
+
+// Shows the progress view over the pupil's journal and runs it to its
+// close, giving the exit status.
+int RunProgressView();
+
+}  // namespace progress
