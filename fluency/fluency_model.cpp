@@ -1,7 +1,6 @@
 #include "fluency_model.h"
 
 #include <algorithm>
-#include <set>
 #include <tuple>
 
 namespace fluency {
@@ -32,23 +31,31 @@ void FluencyModel::Add(const Answer& answer) {
     FactRecord& record = facts_[*fact];
     record.times.push_back(answer.milliseconds);
     if (!answer.right) ++record.wrong;
-    record.recent.push_back({answer.right, answer.milliseconds <= thresholds_.quickMilliseconds, answer.day});
+    const bool quick = answer.milliseconds <= thresholds_.quickMilliseconds;
+    record.recent.push_back({answer.right, quick, answer.day});
     while (record.recent.size() > thresholds_.recentAnswers) record.recent.pop_front();
+    if (answer.right && quick) {
+        if (record.streak == 0 || answer.day != record.streakLastDay) ++record.streakDays;
+        ++record.streak;
+        record.streakLastDay = answer.day;
+    } else {
+        record.streak = 0;
+        record.streakDays = 0;
+    }
 }
 
 FactStatus FluencyModel::Judge(const FactRecord& record) const {
     if (record.times.size() < thresholds_.fewestAnswers || record.recent.empty()) return FactStatus::TooFewAnswers;
     std::size_t wrong = 0;
-    bool allQuickAndRight = true;
-    std::set<std::int64_t> days;
     for (const Recent& r : record.recent) {
         if (!r.right) ++wrong;
-        allQuickAndRight = allQuickAndRight && r.right && r.quick;
-        days.insert(r.day);
     }
     if (static_cast<double>(wrong) > thresholds_.mostlyWrongShare * static_cast<double>(record.recent.size()))
         return FactStatus::NotYet;
-    if (allQuickAndRight && days.size() >= thresholds_.knownOnDays) return FactStatus::Known;
+    // Every recent answer right and quick, in a run that began on an
+    // earlier day than it ends.
+    if (record.streak >= record.recent.size() && record.streakDays >= thresholds_.knownOnDays)
+        return FactStatus::Known;
     return FactStatus::Learning;
 }
 

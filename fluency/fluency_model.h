@@ -70,6 +70,11 @@ private:
         std::deque<Recent> recent;
         std::vector<std::uint32_t> times;
         std::uint32_t wrong = 0;
+        // The right, quick answers in a row up to the latest, and on how
+        // many days they came.
+        std::uint32_t streak = 0;
+        std::uint32_t streakDays = 0;
+        std::int64_t streakLastDay = 0;
     };
 
     FactStatus Judge(const FactRecord& record) const;
