@@ -41,7 +41,12 @@ void PracticeSchedule::Fill(const fluency::FluencyModel& journal, Operation oper
     bool anyJudged = false;
     for (const Operation op : operations) {
         for (const FactSummary& s : journal.Summaries(op)) {
-            if (s.status == FactStatus::Known) known_.push_back(s.fact);
+            // A fact whose answers so far were all right and quick, but too
+            // few or on one day only, is asked among the known ones: today
+            // confirms it.
+            const bool confirming = s.status != FactStatus::NotYet && s.answers > 0 && s.recentWrong == 0 &&
+                                    s.recentSlow == 0;
+            if (s.status == FactStatus::Known || confirming) known_.push_back(s.fact);
             if (s.status != FactStatus::TooFewAnswers) anyJudged = true;
         }
     }
@@ -58,16 +63,21 @@ void PracticeSchedule::Fill(const fluency::FluencyModel& journal, Operation oper
         checkOrder_.assign(all.begin(), all.end());
     } else {
         for (const FactSummary& s : journal.MostInNeed(SIZE_MAX)) {
-            if (s.fact.operation == operation) waiting_.push_back(s.fact);
+            const bool isKnown = std::find(known_.begin(), known_.end(), s.fact) != known_.end();
+            if (s.fact.operation == operation && !isKnown) waiting_.push_back(s.fact);
         }
         // Then the facts with too few answers to say, in a shuffled order.
         std::vector<Fact> unjudged;
         for (const FactSummary& s : journal.Summaries(operation)) {
-            if (s.status == FactStatus::TooFewAnswers) unjudged.push_back(s.fact);
+            const bool isKnown = std::find(known_.begin(), known_.end(), s.fact) != known_.end();
+            if (s.status == FactStatus::TooFewAnswers && !isKnown) unjudged.push_back(s.fact);
         }
         std::shuffle(unjudged.begin(), unjudged.end(), random_);
         waiting_.insert(waiting_.end(), unjudged.begin(), unjudged.end());
     }
+    // Known facts come round in turn, in a shuffled order, so that each is
+    // reviewed as often as the others.
+    std::shuffle(known_.begin(), known_.end(), random_);
     TakeInNew();
 }
 
@@ -109,12 +119,19 @@ Problem PracticeSchedule::Next() {
     } else if (!checkOrder_.empty()) {
         fact = checkOrder_.front();
         checkOrder_.pop_front();
-    } else if (!learning_.empty() && (known_.empty() || knownSinceNew_ >= rules_.knownPerNew)) {
+    } else if (!learning_.empty() &&
+               (known_.empty() || knownSinceNew_ >= rules_.knownPerNew || knownAsked_ >= known_.size())) {
         fact = NextLearning();
         knownSinceNew_ = 0;
     } else if (!known_.empty()) {
-        fact = Draw(known_);
+        if (nextKnown_ >= known_.size()) nextKnown_ = 0;
+        fact = known_[nextKnown_++];
+        if (haveLast_ && fact == last_ && known_.size() > 1) {
+            if (nextKnown_ >= known_.size()) nextKnown_ = 0;
+            fact = known_[nextKnown_++];
+        }
         ++knownSinceNew_;
+        ++knownAsked_;
     } else {
         // Everything asked and nothing known or left to learn: the facts
         // of the check once more.

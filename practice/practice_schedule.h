@@ -65,8 +65,9 @@ public:
 
     // The facts still being learned today, in the order they came in.
     const std::vector<Fact>& Learning() const { return learning_; }
-    // The known facts asked between them.
-    const std::vector<Fact>& Known() const { return known_; }
+    // The facts asked between them: those known, and those right and quick
+    // so far that today confirms.
+    const std::vector<Fact>& Reviewed() const { return known_; }
     bool IsCheck() const { return check_; }
 
 private:
@@ -88,6 +89,10 @@ private:
     std::uint32_t asked_ = 0;
     std::uint32_t knownSinceNew_ = 0;
     std::size_t nextLearning_ = 0;
+    std::size_t nextKnown_ = 0;
+    // Known facts asked today: once each has come round, asking them again
+    // the same day teaches little, and the facts to learn take the time.
+    std::size_t knownAsked_ = 0;
     Fact last_;
     bool haveLast_ = false;
 };

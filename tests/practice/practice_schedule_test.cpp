@@ -68,29 +68,47 @@ ScheduleRules Rules(std::uint32_t knownPerNew, std::uint32_t newAtOnce) {
 class RatioTest : public testing::TestWithParam<RatioCase> {};
 
 // The known facts answered quickly and the others right but slowly, no
-// fact is learned for the day, so the mix
-// stays as the rules set it: each fact being learned follows exactly
-// knownPerNew known ones, and no more than newAtOnce facts are learned at
-// once.
+// fact is learned for the day, so the mix stays as the rules set it: each
+// fact being learned follows exactly knownPerNew known ones, and no more
+// than newAtOnce facts are learned at once, until every known fact has come
+// round once.
 TEST_P(RatioTest, MixesFewNewFactsAmongKnownOnes) {
     const ScheduleRules& rules = GetParam().rules;
-    const FluencyModel journal = Journal(20);
+    const std::size_t knownCount = 28;
+    const FluencyModel journal = Journal(knownCount);
     PracticeSchedule schedule(journal, Operation::Multiplication, 7, rules);
     std::set<Fact> newAsked;
+    std::set<Fact> knownAsked;
     std::uint32_t knownInARow = 0;
-    for (int i = 0; i < 60; ++i) {
+    for (std::size_t knownAsks = 0; knownAsks < knownCount;) {
         const Problem p = schedule.Next();
         if (IsKnownIn(journal, p.fact)) {
             ++knownInARow;
+            ++knownAsks;
+            knownAsked.insert(p.fact);
             EXPECT_LE(knownInARow, rules.knownPerNew);
         } else {
-            EXPECT_EQ(knownInARow, rules.knownPerNew) << "problem " << i;
+            EXPECT_EQ(knownInARow, rules.knownPerNew) << "after " << knownAsks << " known facts";
             knownInARow = 0;
             newAsked.insert(p.fact);
         }
         schedule.Answered(true, IsKnownIn(journal, p.fact) ? 1000 : 8000);
     }
     EXPECT_EQ(newAsked.size(), rules.newAtOnce);
+    // Each known fact came round once before any came again.
+    EXPECT_EQ(knownAsked.size(), knownCount);
+}
+
+TEST(PracticeSchedule, OnceEveryKnownFactCameRoundTheFactsToLearnTakeTheTime) {
+    const FluencyModel journal = Journal(6);
+    PracticeSchedule schedule(journal, Operation::Multiplication, 11);
+    int knownAsks = 0;
+    for (int i = 0; i < 60; ++i) {
+        const Problem p = schedule.Next();
+        if (IsKnownIn(journal, p.fact)) ++knownAsks;
+        schedule.Answered(true, IsKnownIn(journal, p.fact) ? 1000 : 8000);
+    }
+    EXPECT_EQ(knownAsks, 6);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rules, RatioTest,
@@ -147,20 +165,23 @@ TEST(PracticeSchedule, TheSameSeedAndAnswersGiveTheSameProblems) {
     EXPECT_NE(run(42), run(43));
 }
 
-TEST(PracticeSchedule, AFactRightAndQuickOnOneDayIsStillToLearn) {
+// Right and quick on one day is not yet known: the practice asks it again
+// on another day among the facts it reviews, and only then is it known.
+TEST(PracticeSchedule, AFactRightAndQuickOnOneDayIsKnownOnlyAfterAnotherDay) {
     FluencyModel journal = Journal(20);
     const Fact sevenEight{Operation::Multiplication, 7, 8};
-    ASSERT_FALSE(IsKnownIn(journal, sevenEight));
     for (int k = 0; k < 5; ++k) journal.Add({Operation::Multiplication, 7, 8, true, 1000, 3});
     EXPECT_FALSE(IsKnownIn(journal, sevenEight));
-    const auto known = [&] {
-        const std::vector<Fact> k = PracticeSchedule(journal, Operation::Multiplication, 1).Known();
-        return std::find(k.begin(), k.end(), sevenEight) != k.end();
-    };
-    EXPECT_FALSE(known());
-    for (int k = 0; k < 5; ++k) journal.Add({Operation::Multiplication, 8, 7, true, 1000, 4});
+    const std::vector<Fact> reviewed = PracticeSchedule(journal, Operation::Multiplication, 1).Reviewed();
+    EXPECT_NE(std::find(reviewed.begin(), reviewed.end(), sevenEight), reviewed.end());
+
+    PracticeSchedule nextDay(journal, Operation::Multiplication, 1);
+    for (int i = 0; i < 100 && !IsKnownIn(journal, sevenEight); ++i) {
+        const Problem p = nextDay.Next();
+        journal.Add({p.operation, p.first, p.second, true, 1000, 4});
+        nextDay.Answered(true, 1000);
+    }
     EXPECT_TRUE(IsKnownIn(journal, sevenEight));
-    EXPECT_TRUE(known());
 }
 
 TEST(PracticeSchedule, WithNoJournalChecksEveryFactOnce) {
