@@ -46,7 +46,8 @@ std::vector<QPointF> Points(const std::vector<DayPoint>& drills) {
 
 }  // namespace
 
-std::vector<ChartLine> ChartLines(const std::vector<DrillRow>& drills, const std::vector<std::uint32_t>& selected) {
+std::vector<ChartLine> ChartLines(const std::vector<journal::DrillRow>& drills,
+                                  const std::vector<std::uint32_t>& selected) {
     struct Gathered {
         std::uint8_t kind = 0;
         QString name;
@@ -55,7 +56,7 @@ std::vector<ChartLine> ChartLines(const std::vector<DrillRow>& drills, const std
     };
     std::map<std::uint8_t, Gathered> lines;
     for (const std::uint32_t index : selected) {
-        const DrillRow& d = drills[index];
+        const journal::DrillRow& d = drills[index];
         Gathered& line = lines[d.operationKind];
         if (line.name.isEmpty()) {
             line.kind = d.operationKind;

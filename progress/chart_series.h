@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "journal_reading.h"
+#include "journal/journal_reading.h"
 
 namespace progress {
 
@@ -24,6 +24,7 @@ inline constexpr std::size_t MostPointsPerLine = 400;
 
 // One line per operation mode among the selected drills, in the operation
 // list's order.
-std::vector<ChartLine> ChartLines(const std::vector<DrillRow>& drills, const std::vector<std::uint32_t>& selected);
+std::vector<ChartLine> ChartLines(const std::vector<journal::DrillRow>& drills,
+                                  const std::vector<std::uint32_t>& selected);
 
 }  // namespace progress

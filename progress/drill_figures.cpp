@@ -4,18 +4,18 @@
 
 namespace progress {
 
-QDateTime LocalStart(const DrillRow& drill) {
+QDateTime LocalStart(const journal::DrillRow& drill) {
     return QDateTime::fromMSecsSinceEpoch(drill.startedUtcMs, QTimeZone(drill.offsetSeconds));
 }
 
-std::optional<double> PercentRight(const DrillRow& drill) {
+std::optional<double> PercentRight(const journal::DrillRow& drill) {
     if (drill.problems == 0) return std::nullopt;
     return 100.0 * drill.right / drill.problems;
 }
 
-double LengthMinutes(const DrillRow& drill) { return static_cast<double>(drill.lengthMs) / 60'000.0; }
+double LengthMinutes(const journal::DrillRow& drill) { return static_cast<double>(drill.lengthMs) / 60'000.0; }
 
-std::optional<double> RightPerMinute(const DrillRow& drill) {
+std::optional<double> RightPerMinute(const journal::DrillRow& drill) {
     if (drill.lengthMs <= 0) return std::nullopt;
     return drill.right / LengthMinutes(drill);
 }

@@ -3,23 +3,23 @@
 #include <QDateTime>
 #include <optional>
 
-#include "journal_reading.h"
+#include "journal/journal_reading.h"
 
 // The figures of one drill that the table, the charts and the report show.
 namespace progress {
 
 // The start on the clock of the machine that ran the drill.
-QDateTime LocalStart(const DrillRow& drill);
+QDateTime LocalStart(const journal::DrillRow& drill);
 
 // Right answers as a share of the problems answered, 0 to 100; none for a
 // drill without answers.
-std::optional<double> PercentRight(const DrillRow& drill);
+std::optional<double> PercentRight(const journal::DrillRow& drill);
 
 // Right answers per minute of the drill's length; none for a drill of no
 // length.
-std::optional<double> RightPerMinute(const DrillRow& drill);
+std::optional<double> RightPerMinute(const journal::DrillRow& drill);
 
 // The drill's length in minutes.
-double LengthMinutes(const DrillRow& drill);
+double LengthMinutes(const journal::DrillRow& drill);
 
 }  // namespace progress

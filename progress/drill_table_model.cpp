@@ -37,7 +37,7 @@ const QString NoDetail = QStringLiteral("нет: перенесено из «Р�
 
 DrillTableModel::DrillTableModel(QObject* parent) : QAbstractTableModel(parent) {}
 
-void DrillTableModel::Show(const std::vector<DrillRow>* drills, std::vector<std::uint32_t> selected) {
+void DrillTableModel::Show(const std::vector<journal::DrillRow>* drills, std::vector<std::uint32_t> selected) {
     beginResetModel();
     drills_ = drills;
     selected_ = std::move(selected);
@@ -50,10 +50,12 @@ int DrillTableModel::rowCount(const QModelIndex& parent) const {
 
 int DrillTableModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : ColumnCount; }
 
-const DrillRow& DrillTableModel::Drill(int row) const { return (*drills_)[selected_[static_cast<std::size_t>(row)]]; }
+const journal::DrillRow& DrillTableModel::Drill(int row) const {
+    return (*drills_)[selected_[static_cast<std::size_t>(row)]];
+}
 
 QString DrillTableModel::Text(int row, int column) const {
-    const DrillRow& d = Drill(row);
+    const journal::DrillRow& d = Drill(row);
     const QLocale russian = Russian();
     switch (column) {
         case Pupil:
@@ -92,7 +94,7 @@ QVariant DrillTableModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || drills_ == nullptr) return {};
     const int row = index.row();
     const int column = index.column();
-    const DrillRow& d = Drill(row);
+    const journal::DrillRow& d = Drill(row);
     if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) return Text(row, column);
     if (role == Qt::TextAlignmentRole) {
         const bool words = column == Pupil || column == Operation || column == Detail;

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "journal_reading.h"
+#include "journal/journal_reading.h"
 
 namespace progress {
 
@@ -33,7 +33,7 @@ public:
 
     // Shows the drills picked by index from `drills`, which must outlive the
     // rows shown.
-    void Show(const std::vector<DrillRow>* drills, std::vector<std::uint32_t> selected);
+    void Show(const std::vector<journal::DrillRow>* drills, std::vector<std::uint32_t> selected);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -42,10 +42,10 @@ public:
 
     // The text of a cell, as shown and as exported.
     QString Text(int row, int column) const;
-    const DrillRow& Drill(int row) const;
+    const journal::DrillRow& Drill(int row) const;
 
 private:
-    const std::vector<DrillRow>* drills_ = nullptr;
+    const std::vector<journal::DrillRow>* drills_ = nullptr;
     std::vector<std::uint32_t> selected_;
 };
 

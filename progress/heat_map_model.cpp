@@ -33,7 +33,8 @@ QString HeatMapModel::CellText(const FactCell& cell) {
 QString HeatMapModel::Fact(int row, int column) const {
     const int a = row + TableFirst;
     const int b = column + TableFirst;
-    return operation_ == Division ? ProblemText(Division, a * b, a) : ProblemText(Multiplication, a, b);
+    return operation_ == journal::Division ? ProblemText(journal::Division, a * b, a)
+                                           : ProblemText(journal::Multiplication, a, b);
 }
 
 QString HeatMapModel::CellAccount(int row, int column) const {
@@ -76,7 +77,7 @@ QVariant HeatMapModel::headerData(int section, Qt::Orientation orientation, int 
     if (section < 0 || section >= TableSize) return {};
     const int n = section + TableFirst;
     if (role == Qt::DisplayRole) return QString::number(n);
-    if (operation_ == Division)
+    if (operation_ == journal::Division)
         return orientation == Qt::Vertical ? QStringLiteral("делитель %1").arg(n) : QStringLiteral("частное %1").arg(n);
     return orientation == Qt::Vertical ? QStringLiteral("первый множитель %1").arg(n)
                                        : QStringLiteral("второй множитель %1").arg(n);

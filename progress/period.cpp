@@ -16,11 +16,11 @@ std::optional<std::int64_t> PeriodStartUtcMs(Period period, const QDateTime& now
     return std::nullopt;
 }
 
-std::vector<std::uint32_t> SelectDrills(const std::vector<DrillRow>& drills, const Selection& selection,
+std::vector<std::uint32_t> SelectDrills(const std::vector<journal::DrillRow>& drills, const Selection& selection,
                                         const QDateTime& now) {
     const std::int64_t from = PeriodStartUtcMs(selection.period, now).value_or(INT64_MIN);
     const auto first = std::partition_point(drills.begin(), drills.end(),
-                                            [from](const DrillRow& d) { return d.startedUtcMs < from; });
+                                            [from](const journal::DrillRow& d) { return d.startedUtcMs < from; });
     std::vector<std::uint32_t> picked;
     for (auto d = first; d != drills.end(); ++d) {
         if (selection.pupil && d->pupil != *selection.pupil) continue;

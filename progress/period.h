@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "journal_reading.h"
+#include "journal/journal_reading.h"
 
 namespace progress {
 
@@ -37,7 +37,7 @@ struct Selection {
 };
 
 // The indices of the selected drills, by start; `drills` is sorted by start.
-std::vector<std::uint32_t> SelectDrills(const std::vector<DrillRow>& drills, const Selection& selection,
+std::vector<std::uint32_t> SelectDrills(const std::vector<journal::DrillRow>& drills, const Selection& selection,
                                         const QDateTime& now);
 
 }  // namespace progress

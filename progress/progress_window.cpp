@@ -19,13 +19,13 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "answer_loader.h"
+#include "journal/answer_loader.h"
 #include "chart_series.h"
 #include "charts_page.h"
 #include "drill_figures.h"
 #include "drill_table_model.h"
-#include "journal_faults.h"
-#include "journal_location.h"
+#include "journal/journal_faults.h"
+#include "journal/journal_location.h"
 #include "russian.h"
 #include "table_csv.h"
 #include "weak_facts.h"
@@ -59,7 +59,7 @@ QPushButton* Button(const QString& text, const QString& name, const QString& des
 }
 
 // The summary of the selected drills in one sentence.
-QString SummaryOf(const std::vector<DrillRow>& drills, const std::vector<std::uint32_t>& selected) {
+QString SummaryOf(const std::vector<journal::DrillRow>& drills, const std::vector<std::uint32_t>& selected) {
     if (selected.empty()) return QStringLiteral("За этот период занятий нет.");
     std::uint64_t problems = 0;
     std::uint64_t right = 0;
@@ -83,13 +83,13 @@ QString SummaryOf(const std::vector<DrillRow>& drills, const std::vector<std::ui
 
 }  // namespace
 
-ProgressWindow::ProgressWindow(QString journalFile, std::optional<JournalPlace> classServer, QString faultNote,
+ProgressWindow::ProgressWindow(QString journalFile, std::optional<journal::JournalPlace> classServer, QString faultNote,
                                QWidget* parent)
     : QWidget(parent),
       journalFile_(std::move(journalFile)),
       faultNote_(std::move(faultNote)),
       classServer_(std::move(classServer)),
-      place_{Source::LocalJournal, journalFile_},
+      place_{journal::Source::LocalJournal, journalFile_},
       now_([] { return QDateTime::currentDateTime(); }),
       pupils_(new QComboBox(this)),
       periods_(new QComboBox(this)),
@@ -107,7 +107,7 @@ ProgressWindow::ProgressWindow(QString journalFile, std::optional<JournalPlace> 
       table_(new QTableView(this)),
       charts_(new ChartsPage(this)),
       weakFacts_(new WeakFactsPage(this)),
-      loader_(new AnswerLoader(this)) {
+      loader_(new journal::AnswerLoader(this)) {
     static const bool presented = (QAccessible::installFactory(PresentAsWindow), true);
     Q_UNUSED(presented);
     setWindowTitle(QStringLiteral("Цифрокрут — успехи"));
@@ -185,7 +185,7 @@ ProgressWindow::ProgressWindow(QString journalFile, std::optional<JournalPlace> 
     connect(csv_, &QPushButton::clicked, this, &ProgressWindow::AskCsv);
     connect(pdf_, &QPushButton::clicked, this, &ProgressWindow::AskPdf);
     connect(print_, &QPushButton::clicked, this, &ProgressWindow::AskPrint);
-    connect(loader_, &AnswerLoader::Loaded, this, [this](std::shared_ptr<const progress::AnswersRead> answers) {
+    connect(loader_, &journal::AnswerLoader::Loaded, this, [this](std::shared_ptr<const journal::AnswersRead> answers) {
         answers_ = std::move(answers);
         answersRead_ = true;
         if (answers_->failure) faults_.push_back(*answers_->failure);
@@ -208,9 +208,9 @@ void ProgressWindow::SetClock(std::function<QDateTime()> now) {
 void ProgressWindow::Load() {
     std::optional<QString> serverFault;
     if (classServer_) {
-        const JournalConnection server(*classServer_);
+        const journal::JournalConnection server(*classServer_);
         if (server.IsOpen()) {
-            DrillsRead read = ReadDrills(server.Database(), Source::ClassServer);
+            journal::DrillsRead read = journal::ReadDrills(server.Database(), journal::Source::ClassServer);
             if (!read.failure) {
                 drills_ = std::move(read.drills);
                 place_ = *classServer_;
@@ -221,25 +221,25 @@ void ProgressWindow::Load() {
         }
     }
     {
-        const JournalConnection journal(journalFile_);
-        if (place_.source == Source::LocalJournal) {
+        const journal::JournalConnection journal(journalFile_);
+        if (place_.source == journal::Source::LocalJournal) {
             failure_ = journal.Failure();
             empty_ = journal.Empty();
             if (journal.IsOpen()) {
-                DrillsRead read = ReadDrills(journal.Database());
+                journal::DrillsRead read = journal::ReadDrills(journal.Database());
                 drills_ = std::move(read.drills);
                 if (read.failure) failure_ = read.failure;
             }
         }
-        faults_ = JournalFaults(journalFile_, journal.IsOpen() ? &journal.Database() : nullptr);
+        faults_ = journal::JournalFaults(journalFile_, journal.IsOpen() ? &journal.Database() : nullptr);
     }
     std::int64_t lastKept = 0;
-    if (place_.source == Source::LocalJournal) {
-        for (const DrillRow& drill : drills_) {
+    if (place_.source == journal::Source::LocalJournal) {
+        for (const journal::DrillRow& drill : drills_) {
             if (!drill.imported) lastKept = std::max(lastKept, drill.startedUtcMs);
         }
     }
-    const std::vector<QString> noted = NotedJournalFaults(faultNote_, lastKept);
+    const std::vector<QString> noted = journal::NotedJournalFaults(faultNote_, lastKept);
     faults_.insert(faults_.begin(), noted.begin(), noted.end());
     if (serverFault) faults_.insert(faults_.begin(), *serverFault + QStringLiteral(" Показан журнал этого компьютера."));
     if (!drills_.empty() && !failure_) {
@@ -255,7 +255,7 @@ void ProgressWindow::Load() {
 void ProgressWindow::FillPupils() {
     const QSignalBlocker quiet(pupils_);
     pupils_->clear();
-    const std::vector<QString> names = Pupils(drills_);
+    const std::vector<QString> names = journal::Pupils(drills_);
     if (names.size() > 1) pupils_->addItem(WholeClass);
     for (const QString& name : names) pupils_->addItem(name, name);
     pupils_->setEnabled(!names.empty());
@@ -274,7 +274,7 @@ void ProgressWindow::ShowMessages() {
     if (failure_) {
         lines << *failure_ << QStringLiteral("Занятия не показаны: журнал не удалось прочитать.");
     } else if (empty_ || drills_.empty()) {
-        lines << (place_.source == Source::ClassServer
+        lines << (place_.source == journal::Source::ClassServer
                       ? QStringLiteral("На сервере класса пока нет ни одного занятия.")
                       : QStringLiteral("В журнале пока нет ни одного занятия. Они появятся здесь, как только "
                                        "ученик позанимается в «Цифрокруте» на этом компьютере."));

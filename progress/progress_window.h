@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "journal_location.h"
-#include "journal_reading.h"
+#include "journal/journal_location.h"
+#include "journal/journal_reading.h"
 #include "period.h"
 #include "report_printer.h"
 
@@ -18,9 +18,12 @@ class QSortFilterProxyModel;
 class QTabWidget;
 class QTableView;
 
+namespace journal {
+class AnswerLoader;
+}
+
 namespace progress {
 
-class AnswerLoader;
 class ChartsPage;
 class DrillTableModel;
 class WeakFactsPage;
@@ -34,7 +37,7 @@ public:
     // Reads the class server when one is given and it answers, else the
     // journal file. `faultNote` is where the drill notes the journal's
     // faults (none: no note).
-    explicit ProgressWindow(QString journalFile, std::optional<JournalPlace> classServer = std::nullopt,
+    explicit ProgressWindow(QString journalFile, std::optional<journal::JournalPlace> classServer = std::nullopt,
                             QString faultNote = {}, QWidget* parent = nullptr);
     ~ProgressWindow() override;
 
@@ -76,11 +79,11 @@ private:
 
     const QString journalFile_;
     const QString faultNote_;
-    const std::optional<JournalPlace> classServer_;
-    JournalPlace place_;  // where the drills shown were read
+    const std::optional<journal::JournalPlace> classServer_;
+    journal::JournalPlace place_;  // where the drills shown were read
     std::function<QDateTime()> now_;
-    std::vector<DrillRow> drills_;
-    std::shared_ptr<const progress::AnswersRead> answers_;
+    std::vector<journal::DrillRow> drills_;
+    std::shared_ptr<const journal::AnswersRead> answers_;
     std::vector<std::uint32_t> selected_;
     std::optional<QString> failure_;
     std::vector<QString> faults_;
@@ -100,7 +103,7 @@ private:
     QTableView* table_;
     ChartsPage* charts_;
     WeakFactsPage* weakFacts_;
-    AnswerLoader* loader_;
+    journal::AnswerLoader* loader_;
 };
 
 }  // namespace progress

@@ -96,8 +96,8 @@ void PaintReport(QPainter& painter, const ReportContent& content) {
     Chart(painter, QRectF(Margin, y, Width, chartHeight), content.lines, true);
     y += chartHeight + 8;
 
-    HeatMapModel multiplication(Multiplication);
-    HeatMapModel division(Division);
+    HeatMapModel multiplication(journal::Multiplication);
+    HeatMapModel division(journal::Division);
     multiplication.Show(content.facts.multiplication);
     division.Show(content.facts.division);
     HeatMap(painter, {Margin, y}, QStringLiteral("Умножение, строка × столбец: доля неверных"), multiplication);

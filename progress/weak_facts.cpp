@@ -14,10 +14,10 @@ std::optional<double> Share(std::uint32_t wrong, std::uint32_t answers) {
 }
 
 // The cell of a times-table answer, or none for numbers off the table.
-std::optional<std::pair<int, int>> CellOf(const AnswerRow& a) {
+std::optional<std::pair<int, int>> CellOf(const journal::AnswerRow& a) {
     int row = a.firstNumber;
     int column = a.secondNumber;
-    if (a.operation == Division) {
+    if (a.operation == journal::Division) {
         if (a.secondNumber == 0 || a.firstNumber % a.secondNumber != 0) return std::nullopt;
         row = a.secondNumber;
         column = a.firstNumber / a.secondNumber;
@@ -42,32 +42,32 @@ std::optional<double> FactCell::WrongShare() const { return Share(wrong, answers
 std::optional<double> Tally::WrongShare() const { return Share(wrong, answers); }
 
 bool CrossesTen(std::uint8_t operation, int first, int second) {
-    if (operation == Addition) return first % 10 + second % 10 >= 10;
-    if (operation == Subtraction) return first % 10 < second % 10;
+    if (operation == journal::Addition) return first % 10 + second % 10 >= 10;
+    if (operation == journal::Subtraction) return first % 10 < second % 10;
     return false;
 }
 
-WeakFacts FindWeakFacts(const AnswersRead& read, const std::vector<std::uint32_t>& selected,
+WeakFacts FindWeakFacts(const journal::AnswersRead& read, const std::vector<std::uint32_t>& selected,
                         std::size_t listLength) {
     WeakFacts facts;
     std::array<std::vector<std::uint32_t>, 2 * TableSize * TableSize> times;
     std::unordered_map<std::uint32_t, Tally> problems;
-    const auto key = [](const AnswerRow& a) {
+    const auto key = [](const journal::AnswerRow& a) {
         return std::uint32_t{a.operation} << 24 | (static_cast<std::uint32_t>(a.firstNumber) & 0xFFFu) << 12 |
                (static_cast<std::uint32_t>(a.secondNumber) & 0xFFFu);
     };
-    const auto add = [&](const AnswerRow& a) {
-        if (a.operation == Multiplication || a.operation == Division) {
+    const auto add = [&](const journal::AnswerRow& a) {
+        if (a.operation == journal::Multiplication || a.operation == journal::Division) {
             const auto cell = CellOf(a);
             if (!cell) return;
-            FactTable& table = a.operation == Multiplication ? facts.multiplication : facts.division;
+            FactTable& table = a.operation == journal::Multiplication ? facts.multiplication : facts.division;
             FactCell& c = table[static_cast<std::size_t>(cell->first)][static_cast<std::size_t>(cell->second)];
             ++c.answers;
             c.wrong += a.right ? 0 : 1;
-            const auto slot = (a.operation == Division ? TableSize * TableSize : 0) + cell->first * TableSize +
-                              cell->second;
+            const auto slot =
+                (a.operation == journal::Division ? TableSize * TableSize : 0) + cell->first * TableSize + cell->second;
             times[static_cast<std::size_t>(slot)].push_back(a.milliseconds);
-        } else if (a.operation == Addition || a.operation == Subtraction) {
+        } else if (a.operation == journal::Addition || a.operation == journal::Subtraction) {
             Tally& t = problems[key(a)];
             ++t.answers;
             t.wrong += a.right ? 0 : 1;

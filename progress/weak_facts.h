@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "journal_reading.h"
+#include "journal/journal_reading.h"
 
 // Which facts still go wrong, from the answers of the selected drills.
 namespace progress {
@@ -63,7 +63,7 @@ bool CrossesTen(std::uint8_t operation, int first, int second);
 
 // The weak facts of the answers of the drills picked in `selected` (drill
 // indices); at most `listLength` problems in the list.
-WeakFacts FindWeakFacts(const AnswersRead& answers, const std::vector<std::uint32_t>& selected,
+WeakFacts FindWeakFacts(const journal::AnswersRead& answers, const std::vector<std::uint32_t>& selected,
                         std::size_t listLength = 10);
 
 // "7 × 8", "56 : 7", "8 + 5".

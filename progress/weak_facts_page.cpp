@@ -48,8 +48,8 @@ QString TallyText(const Tally& tally) {
 WeakFactsPage::WeakFactsPage(QWidget* parent)
     : QWidget(parent),
       state_(new QLabel(this)),
-      multiplication_(new HeatMapModel(progress::Multiplication, this)),
-      division_(new HeatMapModel(progress::Division, this)),
+      multiplication_(new HeatMapModel(journal::Multiplication, this)),
+      division_(new HeatMapModel(journal::Division, this)),
       multiplicationView_(NewHeatMapView(multiplication_, QStringLiteral("Умножение: доля неверных ответов"), this)),
       divisionView_(NewHeatMapView(division_, QStringLiteral("Деление: доля неверных ответов"), this)),
       wrongList_(new QTableWidget(0, 4, this)),

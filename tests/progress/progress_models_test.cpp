@@ -10,7 +10,7 @@
 #include "progress/chart_series.h"
 #include "progress/drill_table_model.h"
 #include "progress/heat_map_model.h"
-#include "progress/journal_location.h"
+#include "journal/journal_location.h"
 #include "progress/period.h"
 #include "progress/weak_facts.h"
 #include "progress/weak_facts_page.h"
@@ -27,10 +27,10 @@ protected:
         folder_ = new QTemporaryDir;
         const QString file = folder_->filePath(QStringLiteral("journal.sqlite"));
         ASSERT_FALSE(fixture::WriteJournal(file, fixture::FixtureDrills()));
-        const JournalConnection journal(file);
+        const journal::JournalConnection journal(file);
         ASSERT_TRUE(journal.IsOpen()) << journal.Failure().value_or(QString()).toStdString();
-        drills_ = new DrillsRead(ReadDrills(journal.Database()));
-        answers_ = new AnswersRead(ReadAnswers(journal.Database(), drills_->drills));
+        drills_ = new journal::DrillsRead(journal::ReadDrills(journal.Database()));
+        answers_ = new journal::AnswersRead(journal::ReadAnswers(journal.Database(), drills_->drills));
     }
     static void TearDownTestSuite() {
         delete answers_;
@@ -51,17 +51,17 @@ protected:
     }
 
     static QTemporaryDir* folder_;
-    static DrillsRead* drills_;
-    static AnswersRead* answers_;
+    static journal::DrillsRead* drills_;
+    static journal::AnswersRead* answers_;
 };
 
 QTemporaryDir* FixtureJournal::folder_ = nullptr;
-DrillsRead* FixtureJournal::drills_ = nullptr;
-AnswersRead* FixtureJournal::answers_ = nullptr;
+journal::DrillsRead* FixtureJournal::drills_ = nullptr;
+journal::AnswersRead* FixtureJournal::answers_ = nullptr;
 
 TEST(JournalReading, KnowsTheJournalsOwnSchema) {
     // A journal moved to a later schema needs the read layer looked over.
-    EXPECT_EQ(ReadSchemaVersion, journal::LocalSchemaSteps().back().version);
+    EXPECT_EQ(journal::ReadSchemaVersion, journal::LocalSchemaSteps().back().version);
 }
 
 TEST_F(FixtureJournal, EveryDrillAndAnswerIsRead) {
@@ -69,7 +69,7 @@ TEST_F(FixtureJournal, EveryDrillAndAnswerIsRead) {
     EXPECT_FALSE(answers_->failure);
     EXPECT_EQ(Ids({0, 1, 2, 3, 4, 5}), (QStringList{"e", "d", "c", "b", "f", "a"})) << "by start";
     EXPECT_EQ(answers_->answers.size(), 20u + 10u + 6u + 12u);
-    EXPECT_EQ(Pupils(drills_->drills), (std::vector<QString>{Masha, Kolya}));
+    EXPECT_EQ(journal::Pupils(drills_->drills), (std::vector<QString>{Masha, Kolya}));
 }
 
 TEST_F(FixtureJournal, PupilAndPeriodPickTheirDrills) {
@@ -195,7 +195,7 @@ TEST_F(FixtureJournal, HeatMapCellsCountShareAndMedianTime) {
 }
 
 TEST_F(FixtureJournal, HeatMapModelColoursOnlyJudgedCells) {
-    HeatMapModel model(Multiplication);
+    HeatMapModel model(journal::Multiplication);
     model.Show(Facts(Masha, Period::Month).multiplication);
     const QModelIndex judged = model.index(7 - TableFirst, 8 - TableFirst);
     const QModelIndex tooFew = model.index(6 - TableFirst, 7 - TableFirst);
@@ -232,28 +232,29 @@ TEST(CrossingTen, ByTheOnesOfBothNumbers) {
         bool crosses;
     };
     const Case cases[] = {
-        {Addition, 8, 5, true},        {Addition, 12, 3, false}, {Addition, 5, 5, true},
-        {Addition, 10, 10, false},     {Addition, 27, 46, true}, {Subtraction, 13, 6, true},
-        {Subtraction, 15, 3, false},   {Subtraction, 20, 1, true}, {Subtraction, 9, 9, false},
-        {Multiplication, 8, 5, false},
+        {journal::Addition, 8, 5, true},       {journal::Addition, 12, 3, false},
+        {journal::Addition, 5, 5, true},       {journal::Addition, 10, 10, false},
+        {journal::Addition, 27, 46, true},     {journal::Subtraction, 13, 6, true},
+        {journal::Subtraction, 15, 3, false},  {journal::Subtraction, 20, 1, true},
+        {journal::Subtraction, 9, 9, false},   {journal::Multiplication, 8, 5, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CrossesTen(c.operation, c.first, c.second), c.crosses) << c.first << " " << c.second;
 }
 
 TEST(MostOftenWrong, MostWrongFirstThenLargerShareAndAtMostTheListLength) {
-    std::vector<AnswerRow> answers;
+    std::vector<journal::AnswerRow> answers;
     const auto add = [&](std::uint8_t op, int a, int b, int count, int wrong) {
         for (int i = 0; i < count; ++i)
             answers.push_back({0, op, static_cast<std::uint8_t>(i >= wrong), static_cast<std::int16_t>(a),
                                static_cast<std::int16_t>(b), 1000});
     };
-    add(Addition, 9, 7, 10, 3);
-    add(Subtraction, 14, 8, 4, 3);  // as many wrong, a larger share
-    add(Addition, 6, 6, 5, 4);
-    add(Addition, 2, 2, 5, 1);
-    AnswersRead read{answers, {}, {}};
-    GroupByDrill(read, 1);
+    add(journal::Addition, 9, 7, 10, 3);
+    add(journal::Subtraction, 14, 8, 4, 3);  // as many wrong, a larger share
+    add(journal::Addition, 6, 6, 5, 4);
+    add(journal::Addition, 2, 2, 5, 1);
+    journal::AnswersRead read{answers, {}, {}};
+    journal::GroupByDrill(read, 1);
     const WeakFacts facts = FindWeakFacts(read, {0}, 3);
     QStringList order;
     for (const ProblemTally& p : facts.mostOftenWrong) order << ProblemText(p.operation, p.firstNumber, p.secondNumber);
@@ -264,11 +265,11 @@ TEST(ChartLines, OnePointADrillUntilTooManyThenTheMeanOfEachDay) {
     // Two drills a day, 8 and 12 right in a minute, on as many days as it
     // takes to pass the limit; one more operation with a single drill.
     const std::size_t days = MostPointsPerLine / 2 + 1;
-    std::vector<DrillRow> drills;
+    std::vector<journal::DrillRow> drills;
     const std::int64_t start = QDateTime(QDate(2026, 1, 1), QTime(9, 0), Qt::UTC).toMSecsSinceEpoch();
     for (std::size_t day = 0; day < days; ++day) {
         for (const std::uint32_t right : {8u, 12u}) {
-            DrillRow d;
+            journal::DrillRow d;
             d.startedUtcMs = start + static_cast<std::int64_t>(day) * 24 * 3600 * 1000 + right * 60'000;
             d.operationKind = 3;
             d.minutes = 1;
@@ -278,7 +279,7 @@ TEST(ChartLines, OnePointADrillUntilTooManyThenTheMeanOfEachDay) {
             drills.push_back(d);
         }
     }
-    DrillRow division = drills.back();
+    journal::DrillRow division = drills.back();
     division.operationKind = 4;
     drills.push_back(division);
     std::vector<std::uint32_t> all(drills.size());

@@ -61,7 +61,8 @@ protected:
     static void TearDownTestSuite() { server.reset(); }
 
     static std::unique_ptr<ProgressWindow> Open(const QString& journalFile, const QString& service) {
-        auto window = std::make_unique<ProgressWindow>(journalFile, JournalPlace{Source::ClassServer, service});
+        auto window = std::make_unique<ProgressWindow>(
+            journalFile, journal::JournalPlace{journal::Source::ClassServer, service});
         if (!window->AnswersRead()) {
             QSignalSpy shown(window.get(), &ProgressWindow::AnswersShown);
             EXPECT_TRUE(shown.wait(30000));

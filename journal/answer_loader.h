@@ -9,7 +9,7 @@
 #include "journal_location.h"
 #include "journal_reading.h"
 
-namespace progress {
+namespace journal {
 
 // Reads the answers of a journal on a thread of its own, over a connection
 // of its own, so that the window is up before the million answers are in.
@@ -32,4 +32,4 @@ private:
     std::thread thread_;
 };
 
-}  // namespace progress
+}  // namespace journal

@@ -6,7 +6,7 @@
 
 class QSqlDatabase;
 
-namespace progress {
+namespace journal {
 
 // The journal's own faults that its files still show, each a sentence in
 // Russian: damaged journals the drill set aside, and lines of the old results
@@ -18,4 +18,4 @@ std::vector<QString> JournalFaults(const QString& journalFile, const QSqlDatabas
 // at most five, each with its local date and time.
 std::vector<QString> NotedJournalFaults(const QString& faultNote, std::int64_t lastKeptUtcMs);
 
-}  // namespace progress
+}  // namespace journal

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <QHash>
 
-namespace progress {
+namespace journal {
 
 namespace {
 
@@ -160,4 +160,4 @@ std::vector<QString> Pupils(const std::vector<DrillRow>& drills) {
     return pupils;
 }
 
-}  // namespace progress
+}  // namespace journal

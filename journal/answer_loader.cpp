@@ -4,7 +4,7 @@
 
 #include "journal_location.h"
 
-namespace progress {
+namespace journal {
 
 AnswerLoader::AnswerLoader(QObject* parent) : QObject(parent) {}
 
@@ -33,4 +33,4 @@ void AnswerLoader::Wait() {
     if (thread_.joinable()) thread_.join();
 }
 
-}  // namespace progress
+}  // namespace journal

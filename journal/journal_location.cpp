@@ -5,11 +5,11 @@
 #include <QSqlError>
 #include <atomic>
 
-#include "journal/class_server.h"
-#include "journal/journal.h"
+#include "class_server.h"
+#include "journal.h"
 #include "journal_reading.h"
 
-namespace progress {
+namespace journal {
 
 QString JournalFile() { return QString::fromStdString(journal::JournalFile(journal::DataFolder()).string()); }
 
@@ -91,4 +91,4 @@ JournalConnection::~JournalConnection() {
     }
 }
 
-}  // namespace progress
+}  // namespace journal

@@ -6,7 +6,7 @@
 
 #include "journal_reading.h"
 
-namespace progress {
+namespace journal {
 
 // Where the drills are: a journal file, or the class server through its
 // libpq connection service.
@@ -45,4 +45,4 @@ private:
     bool empty_ = false;
 };
 
-}  // namespace progress
+}  // namespace journal

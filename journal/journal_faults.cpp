@@ -8,9 +8,9 @@
 #include <QVariant>
 #include <algorithm>
 
-#include "journal/fault_note.h"
+#include "fault_note.h"
 
-namespace progress {
+namespace journal {
 
 std::vector<QString> JournalFaults(const QString& journalFile, const QSqlDatabase* db) {
     std::vector<QString> faults;
@@ -50,4 +50,4 @@ std::vector<QString> NotedJournalFaults(const QString& faultNote, std::int64_t l
     return shown;
 }
 
-}  // namespace progress
+}  // namespace journal

@@ -7,9 +7,11 @@
 
 class QSqlDatabase;
 
-// What the progress view needs of the journal, read in one place so that a
-// change of the journal's tables touches nothing else.
-namespace progress {
+// The journal read back, from the local file or the class server: the
+// drills, and their answers in bulk. The progress view and whatever else
+// counts the answers read them here, so that a change of the journal's
+// tables touches this folder alone.
+namespace journal {
 
 // One drill as the view shows it.
 struct DrillRow {
@@ -80,4 +82,4 @@ std::optional<QString> CheckSchema(const QSqlDatabase& db);
 // The pupils' names, sorted, each once.
 std::vector<QString> Pupils(const std::vector<DrillRow>& drills);
 
-}  // namespace progress
+}  // namespace journal
