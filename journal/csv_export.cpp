@@ -9,6 +9,7 @@
 #include <string_view>
 #include <utility>
 
+#include "csv_writer.h"
 #include "failure_text.h"
 #include "local_store.h"
 #include "results/failure_text.h"
@@ -34,32 +35,10 @@ std::string EndingWord(Ending ending) {
     return {};
 }
 
-// A field quoted as RFC 4180 asks where it holds a comma, a quotation mark,
-// a line break or blanks at its ends.
-std::string Field(std::string_view text) {
-    const bool quote = text.find_first_of(",\"\r\n") != std::string_view::npos ||
-                       (!text.empty() && (text.front() == ' ' || text.back() == ' '));
-    if (!quote) return std::string(text);
-    std::string quoted = "\"";
-    for (const char c : text) {
-        if (c == '"') quoted += '"';
-        quoted += c;
-    }
-    return quoted + '"';
-}
-
 std::string LocalTime(const WallTime& time) {
     const QDateTime local =
         QDateTime::fromMSecsSinceEpoch(time.utcMilliseconds, Qt::OffsetFromUTC, time.offsetSeconds);
     return local.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString();
-}
-
-void AddRow(std::string& csv, const std::array<std::string, 8>& fields) {
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        if (i > 0) csv += ',';
-        csv += Field(fields[i]);
-    }
-    csv += "\r\n";
 }
 
 // Returns 0, or the system error that stopped the writing.
@@ -87,16 +66,14 @@ int WriteFile(const std::filesystem::path& file, const std::string& bytes) {
 }  // namespace
 
 std::string DrillsCsv(const std::vector<StoredDrill>& drills) {
-    std::string csv;
-    std::array<std::string, 8> header;
-    for (std::size_t i = 0; i < Header.size(); ++i) header[i] = Header[i];
-    AddRow(csv, header);
+    CsvWriter csv;
+    csv.AddRow({Header[0], Header[1], Header[2], Header[3], Header[4], Header[5], Header[6], Header[7]});
     for (const StoredDrill& d : drills) {
-        AddRow(csv, {d.pupil, LocalTime(d.started), d.choices.operationName, std::to_string(d.choices.level),
-                     std::to_string(d.choices.minutes), std::to_string(d.problems), std::to_string(d.right),
-                     EndingWord(d.ending)});
+        csv.AddRow({d.pupil, LocalTime(d.started), d.choices.operationName, std::to_string(d.choices.level),
+                    std::to_string(d.choices.minutes), std::to_string(d.problems), std::to_string(d.right),
+                    EndingWord(d.ending)});
     }
-    return csv;
+    return csv.Text();
 }
 
 std::optional<std::string> ExportCsv(const std::filesystem::path& journalFile,

@@ -3,35 +3,26 @@
 #include <QAbstractItemModel>
 #include <QDir>
 #include <QSaveFile>
-#include <QStringList>
+#include <string>
+#include <vector>
+
+#include "journal/csv_writer.h"
 
 namespace progress {
 
-namespace {
-
-QString Field(QString text) {
-    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) && !text.contains(QLatin1Char('\n')) &&
-        !text.contains(QLatin1Char('\r')))
-        return text;
-    text.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + text + QLatin1Char('"');
-}
-
-}  // namespace
-
 QByteArray TableCsv(const QAbstractItemModel& model) {
-    QString csv;
-    QStringList fields;
+    journal::CsvWriter csv;
+    std::vector<std::string> fields;
     for (int column = 0; column < model.columnCount(); ++column)
-        fields << Field(model.headerData(column, Qt::Horizontal).toString());
-    csv += fields.join(QLatin1Char(',')) + QStringLiteral("\r\n");
+        fields.push_back(model.headerData(column, Qt::Horizontal).toString().toStdString());
+    csv.AddRow(fields);
     for (int row = 0; row < model.rowCount(); ++row) {
         fields.clear();
         for (int column = 0; column < model.columnCount(); ++column)
-            fields << Field(model.index(row, column).data().toString());
-        csv += fields.join(QLatin1Char(',')) + QStringLiteral("\r\n");
+            fields.push_back(model.index(row, column).data().toString().toStdString());
+        csv.AddRow(fields);
     }
-    return csv.toUtf8();
+    return QByteArray::fromStdString(csv.Text());
 }
 
 std::optional<QString> SaveTableCsv(const QAbstractItemModel& model, const QString& file) {

@@ -7,8 +7,8 @@ class QAbstractItemModel;
 
 namespace progress {
 
-// The table as shown, in its order, as CSV: UTF-8, a header row, fields
-// separated by commas, lines ended by CR LF.
+// The table as shown, in its order, as CSV (journal/csv_writer.h) with a
+// header row.
 QByteArray TableCsv(const QAbstractItemModel& model);
 
 // Writes the table to `file` whole or not at all; why not, in Russian.

@@ -4,6 +4,9 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
+
+#include "journal/csv_writer.h"
 
 #include "journal/local_store.h"
 #include "journal_files.h"
@@ -48,6 +51,37 @@ const RowCase RowCases[] = {
     {"a line break and blanks at the ends", Drill("e", " Маша\nП. ", {1'797'000'000'000, 0}, Ending::TimeUp),
      "\" Маша\nП. \",2026-12-11 14:40:00,Вычитание,3,4,41,38,время вышло\r\n"},
 };
+
+struct CsvCase {
+    const char* what;
+    std::vector<std::string> fields;
+    const char* line;
+};
+
+const CsvCase CsvCases[] = {
+    {"plain fields", {"Маша", "7", ""}, "Маша,7,\r\n"},
+    {"a comma", {"a,b", "c"}, "\"a,b\",c\r\n"},
+    {"quotation marks", {"say \"hi\""}, "\"say \"\"hi\"\"\"\r\n"},
+    {"line breaks", {"a\nb", "c\rd"}, "\"a\nb\",\"c\rd\"\r\n"},
+    {"blanks at the ends", {" a", "b ", "c d"}, "\" a\",\"b \",c d\r\n"},
+    {"one empty field", {""}, "\r\n"},
+};
+
+TEST(CsvWriter, QuotesAFieldOnlyWhereItNeedsIt) {
+    for (const CsvCase& c : CsvCases) {
+        CsvWriter csv;
+        csv.AddRow(c.fields);
+        EXPECT_EQ(csv.Text(), c.line) << c.what;
+    }
+}
+
+TEST(CsvWriter, EndsEachRowWithCrLf) {
+    CsvWriter csv;
+    csv.AddRow({"a", "b"});
+    csv.AddRow(std::vector<std::string>{"c"});
+    csv.AddRow({"d", "e,f"});
+    EXPECT_EQ(csv.Text(), "a,b\r\nc\r\nd,\"e,f\"\r\n");
+}
 
 TEST(DrillsCsv, HasAHeaderAndOneRowPerDrill) {
     EXPECT_EQ(DrillsCsv({}), Header);
