@@ -3,7 +3,7 @@
 #include <QWidget>
 #include <vector>
 
-#include "chart_series.h"
+#include "figures/chart_series.h"
 
 class QChart;
 class QChartView;

@@ -5,7 +5,7 @@
 #include <QPalette>
 #include <array>
 
-#include "drill_figures.h"
+#include "figures/drill_figures.h"
 #include "russian.h"
 
 namespace progress {

@@ -3,7 +3,7 @@
 #include <QAbstractTableModel>
 #include <QColor>
 
-#include "weak_facts.h"
+#include "figures/weak_facts.h"
 
 namespace progress {
 

@@ -19,16 +19,16 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "journal/answer_loader.h"
-#include "chart_series.h"
 #include "charts_page.h"
-#include "drill_figures.h"
 #include "drill_table_model.h"
+#include "figures/chart_series.h"
+#include "figures/drill_figures.h"
+#include "figures/weak_facts.h"
+#include "journal/answer_loader.h"
 #include "journal/journal_faults.h"
 #include "journal/journal_location.h"
 #include "russian.h"
 #include "table_csv.h"
-#include "weak_facts.h"
 #include "weak_facts_page.h"
 
 namespace progress {

@@ -6,9 +6,9 @@
 #include <memory>
 #include <vector>
 
+#include "figures/period.h"
 #include "journal/journal_location.h"
 #include "journal/journal_reading.h"
-#include "period.h"
 #include "report_printer.h"
 
 class QComboBox;

@@ -4,8 +4,8 @@
 #include <optional>
 #include <vector>
 
-#include "chart_series.h"
-#include "weak_facts.h"
+#include "figures/chart_series.h"
+#include "figures/weak_facts.h"
 
 class QPainter;
 class QPrinter;

@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "weak_facts.h"
+#include "figures/weak_facts.h"
 
 class QLabel;
 class QTableView;

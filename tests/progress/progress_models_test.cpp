@@ -5,14 +5,14 @@
 #include <QTemporaryDir>
 #include <numeric>
 
+#include "figures/chart_series.h"
+#include "figures/period.h"
+#include "figures/weak_facts.h"
 #include "fixture_journal.h"
+#include "journal/journal_location.h"
 #include "journal/local_schema.h"
-#include "progress/chart_series.h"
 #include "progress/drill_table_model.h"
 #include "progress/heat_map_model.h"
-#include "journal/journal_location.h"
-#include "progress/period.h"
-#include "progress/weak_facts.h"
 #include "progress/weak_facts_page.h"
 
 namespace progress {
