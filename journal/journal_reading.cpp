@@ -107,16 +107,26 @@ DrillsRead ReadDrills(const QSqlDatabase& db, Source source) {
 
 AnswersRead ReadAnswers(const QSqlDatabase& db, const std::vector<DrillRow>& drills, Source source) {
     AnswersRead read;
+    const auto keep = [&read](std::span<const AnswerRow> batch) {
+        read.answers.insert(read.answers.end(), batch.begin(), batch.end());
+    };
+    read.failure = StreamAnswers(db, drills, keep, source);
+    GroupByDrill(read, drills.size());
+    return read;
+}
+
+std::optional<QString> StreamAnswers(const QSqlDatabase& db, const std::vector<DrillRow>& drills,
+                                     const AnswerBatchTaker& take, Source source, std::size_t batchSize) {
+    batchSize = std::max<std::size_t>(batchSize, 1);
     QHash<QString, std::uint32_t> index;
     index.reserve(drills.size());
     for (std::uint32_t i = 0; i < drills.size(); ++i) index.insert(drills[i].id, i);
 
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    if (!q.exec(QString::fromUtf8(QueriesOf(source).answers))) {
-        read.failure = Unread(q.lastError(), source);
-        return read;
-    }
+    if (!q.exec(QString::fromUtf8(QueriesOf(source).answers))) return Unread(q.lastError(), source);
+    std::vector<AnswerRow> batch;
+    batch.reserve(batchSize);
     QString lastId;
     std::optional<std::uint32_t> drill;
     while (q.next()) {
@@ -127,15 +137,18 @@ AnswersRead ReadAnswers(const QSqlDatabase& db, const std::vector<DrillRow>& dri
             drill = found == index.end() ? std::nullopt : std::optional(found.value());
         }
         if (!drill) continue;
-        read.answers.push_back({*drill, static_cast<std::uint8_t>(q.value(1).toUInt()),
-                                static_cast<std::uint8_t>(q.value(2).toInt() != 0),
-                                static_cast<std::int16_t>(q.value(3).toInt()),
-                                static_cast<std::int16_t>(q.value(4).toInt()),
-                                static_cast<std::uint32_t>(std::max<qint64>(0, q.value(5).toLongLong()))});
+        batch.push_back({*drill, static_cast<std::uint8_t>(q.value(1).toUInt()),
+                         static_cast<std::uint8_t>(q.value(2).toInt() != 0), static_cast<std::int16_t>(q.value(3).toInt()),
+                         static_cast<std::int16_t>(q.value(4).toInt()),
+                         static_cast<std::uint32_t>(std::max<qint64>(0, q.value(5).toLongLong()))});
+        if (batch.size() == batchSize) {
+            take(batch);
+            batch.clear();
+        }
     }
-    if (q.lastError().isValid()) read.failure = Unread(q.lastError(), source);
-    GroupByDrill(read, drills.size());
-    return read;
+    if (!batch.empty()) take(batch);
+    if (q.lastError().isValid()) return Unread(q.lastError(), source);
+    return std::nullopt;
 }
 
 void GroupByDrill(AnswersRead& read, std::size_t drillCount) {

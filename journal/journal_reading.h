@@ -2,7 +2,9 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <span>
 #include <vector>
 
 class QSqlDatabase;
@@ -75,6 +77,16 @@ struct AnswersRead {
 void GroupByDrill(AnswersRead& read, std::size_t drillCount);
 AnswersRead ReadAnswers(const QSqlDatabase& db, const std::vector<DrillRow>& drills,
                         Source source = Source::LocalJournal);
+
+// The same answers as ReadAnswers, handed to `take` a batch of at most
+// `batchSize` at a time as they are read, not grouped, for a reader that
+// counts them and need not keep them all; why they could not all be read,
+// if so, in Russian.
+using AnswerBatchTaker = std::function<void(std::span<const AnswerRow>)>;
+inline constexpr std::size_t AnswerBatchSize = 4096;
+std::optional<QString> StreamAnswers(const QSqlDatabase& db, const std::vector<DrillRow>& drills,
+                                     const AnswerBatchTaker& take, Source source = Source::LocalJournal,
+                                     std::size_t batchSize = AnswerBatchSize);
 
 // Whether the journal's schema is one this view reads; the reason if not.
 std::optional<QString> CheckSchema(const QSqlDatabase& db);

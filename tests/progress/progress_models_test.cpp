@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <algorithm>
 #include <numeric>
+#include <span>
+#include <tuple>
 
 #include "figures/chart_series.h"
 #include "figures/period.h"
@@ -70,6 +73,38 @@ TEST_F(FixtureJournal, EveryDrillAndAnswerIsRead) {
     EXPECT_EQ(Ids({0, 1, 2, 3, 4, 5}), (QStringList{"e", "d", "c", "b", "f", "a"})) << "by start";
     EXPECT_EQ(answers_->answers.size(), 20u + 10u + 6u + 12u);
     EXPECT_EQ(journal::Pupils(drills_->drills), (std::vector<QString>{Masha, Kolya}));
+}
+
+// Streamed a few at a time, the answers are those read in bulk, each drill's
+// in their order, and each batch is at most as large as asked.
+TEST_F(FixtureJournal, AnswersStreamInBatchesAsTheyAreReadInBulk) {
+    const QString file = folder_->filePath(QStringLiteral("journal.sqlite"));
+    const journal::JournalConnection journal(file);
+    ASSERT_TRUE(journal.IsOpen());
+    for (const std::size_t batchSize : {std::size_t{1}, std::size_t{7}, std::size_t{48}, journal::AnswerBatchSize}) {
+        journal::AnswersRead streamed;
+        std::size_t largest = 0;
+        const auto failure = journal::StreamAnswers(
+            journal.Database(), drills_->drills,
+            [&](std::span<const journal::AnswerRow> batch) {
+                largest = std::max(largest, batch.size());
+                streamed.answers.insert(streamed.answers.end(), batch.begin(), batch.end());
+            },
+            journal::Source::LocalJournal, batchSize);
+        EXPECT_FALSE(failure) << batchSize;
+        EXPECT_LE(largest, batchSize);
+        journal::GroupByDrill(streamed, drills_->drills.size());
+        ASSERT_EQ(streamed.answers.size(), answers_->answers.size()) << batchSize;
+        EXPECT_EQ(streamed.firstOfDrill, answers_->firstOfDrill) << batchSize;
+        for (std::size_t i = 0; i < streamed.answers.size(); ++i) {
+            const journal::AnswerRow& got = streamed.answers[i];
+            const journal::AnswerRow& want = answers_->answers[i];
+            EXPECT_EQ(std::tie(got.drill, got.operation, got.right, got.firstNumber, got.secondNumber, got.milliseconds),
+                      std::tie(want.drill, want.operation, want.right, want.firstNumber, want.secondNumber,
+                               want.milliseconds))
+                << "answer " << i << " in batches of " << batchSize;
+        }
+    }
 }
 
 TEST_F(FixtureJournal, PupilAndPeriodPickTheirDrills) {
