@@ -1,17 +1,15 @@
-// The progress view's models over the small fixture journal: which drills a
-// pupil and a period pick, the table's figures, and the weak facts.
+// The progress view's reading and models over the small fixture journal:
+// every drill and answer read, the table, and the weak facts' map.
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
 #include <algorithm>
-#include <numeric>
 #include <span>
 #include <tuple>
 
-#include "figures/chart_series.h"
 #include "figures/period.h"
 #include "figures/weak_facts.h"
-#include "fixture_journal.h"
+#include "fixture_reading.h"
 #include "journal/journal_location.h"
 #include "journal/local_schema.h"
 #include "progress/drill_table_model.h"
@@ -21,46 +19,9 @@
 namespace progress {
 namespace {
 
-const QString Masha = QStringLiteral("Иванова Маша");
-const QString Kolya = QStringLiteral("Петров Коля");
-
-class FixtureJournal : public testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        folder_ = new QTemporaryDir;
-        const QString file = folder_->filePath(QStringLiteral("journal.sqlite"));
-        ASSERT_FALSE(fixture::WriteJournal(file, fixture::FixtureDrills()));
-        const journal::JournalConnection journal(file);
-        ASSERT_TRUE(journal.IsOpen()) << journal.Failure().value_or(QString()).toStdString();
-        drills_ = new journal::DrillsRead(journal::ReadDrills(journal.Database()));
-        answers_ = new journal::AnswersRead(journal::ReadAnswers(journal.Database(), drills_->drills));
-    }
-    static void TearDownTestSuite() {
-        delete answers_;
-        delete drills_;
-        delete folder_;
-    }
-
-    static std::vector<std::uint32_t> Select(std::optional<QString> pupil, Period period) {
-        return SelectDrills(drills_->drills, {std::move(pupil), period}, fixture::FixtureNow());
-    }
-    static QStringList Ids(const std::vector<std::uint32_t>& selected) {
-        QStringList ids;
-        for (const std::uint32_t i : selected) ids << drills_->drills[i].id;
-        return ids;
-    }
-    static WeakFacts Facts(std::optional<QString> pupil, Period period) {
-        return FindWeakFacts(*answers_, Select(std::move(pupil), period));
-    }
-
-    static QTemporaryDir* folder_;
-    static journal::DrillsRead* drills_;
-    static journal::AnswersRead* answers_;
-};
-
-QTemporaryDir* FixtureJournal::folder_ = nullptr;
-journal::DrillsRead* FixtureJournal::drills_ = nullptr;
-journal::AnswersRead* FixtureJournal::answers_ = nullptr;
+using fixture::FixtureJournal;
+using fixture::Kolya;
+using fixture::Masha;
 
 TEST(JournalReading, KnowsTheJournalsOwnSchema) {
     // A journal moved to a later schema needs the read layer looked over.
@@ -104,30 +65,6 @@ TEST_F(FixtureJournal, AnswersStreamInBatchesAsTheyAreReadInBulk) {
                                want.milliseconds))
                 << "answer " << i << " in batches of " << batchSize;
         }
-    }
-}
-
-TEST_F(FixtureJournal, PupilAndPeriodPickTheirDrills) {
-    struct Case {
-        std::optional<QString> pupil;
-        Period period;
-        QStringList ids;
-    };
-    const Case cases[] = {
-        // The week begins exactly seven days back: "c" is in, "d" a millisecond older is out.
-        {Masha, Period::Week, {"c", "b", "a"}},
-        {Masha, Period::Month, {"d", "c", "b", "a"}},
-        {Masha, Period::Everything, {"d", "c", "b", "a"}},
-        {Kolya, Period::Week, {"f"}},
-        {Kolya, Period::Month, {"f"}},
-        {Kolya, Period::Everything, {"e", "f"}},
-        {std::nullopt, Period::Week, {"c", "b", "f", "a"}},
-        {std::nullopt, Period::Everything, {"e", "d", "c", "b", "f", "a"}},
-        {QStringLiteral("Никто"), Period::Everything, {}},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(Ids(Select(c.pupil, c.period)), c.ids)
-            << c.pupil.value_or("всех").toStdString() << " period " << static_cast<int>(c.period);
     }
 }
 
@@ -258,81 +195,6 @@ TEST_F(FixtureJournal, AdditionAndSubtractionMostOftenWrongAndCrossingTen) {
     const WeakFacts kolya = Facts(Kolya, Period::Everything);
     EXPECT_TRUE(kolya.mostOftenWrong.empty());
     EXPECT_EQ(TallyText(kolya.crossingTen), "ответов 0, слишком мало, чтобы судить");
-}
-
-TEST(CrossingTen, ByTheOnesOfBothNumbers) {
-    struct Case {
-        std::uint8_t operation;
-        int first, second;
-        bool crosses;
-    };
-    const Case cases[] = {
-        {journal::Addition, 8, 5, true},       {journal::Addition, 12, 3, false},
-        {journal::Addition, 5, 5, true},       {journal::Addition, 10, 10, false},
-        {journal::Addition, 27, 46, true},     {journal::Subtraction, 13, 6, true},
-        {journal::Subtraction, 15, 3, false},  {journal::Subtraction, 20, 1, true},
-        {journal::Subtraction, 9, 9, false},   {journal::Multiplication, 8, 5, false},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(CrossesTen(c.operation, c.first, c.second), c.crosses) << c.first << " " << c.second;
-}
-
-TEST(MostOftenWrong, MostWrongFirstThenLargerShareAndAtMostTheListLength) {
-    std::vector<journal::AnswerRow> answers;
-    const auto add = [&](std::uint8_t op, int a, int b, int count, int wrong) {
-        for (int i = 0; i < count; ++i)
-            answers.push_back({0, op, static_cast<std::uint8_t>(i >= wrong), static_cast<std::int16_t>(a),
-                               static_cast<std::int16_t>(b), 1000});
-    };
-    add(journal::Addition, 9, 7, 10, 3);
-    add(journal::Subtraction, 14, 8, 4, 3);  // as many wrong, a larger share
-    add(journal::Addition, 6, 6, 5, 4);
-    add(journal::Addition, 2, 2, 5, 1);
-    journal::AnswersRead read{answers, {}, {}};
-    journal::GroupByDrill(read, 1);
-    const WeakFacts facts = FindWeakFacts(read, {0}, 3);
-    QStringList order;
-    for (const ProblemTally& p : facts.mostOftenWrong) order << ProblemText(p.operation, p.firstNumber, p.secondNumber);
-    EXPECT_EQ(order, (QStringList{"6 + 6", "14 − 8", "9 + 7"}));
-}
-
-TEST(ChartLines, OnePointADrillUntilTooManyThenTheMeanOfEachDay) {
-    // Two drills a day, 8 and 12 right in a minute, on as many days as it
-    // takes to pass the limit; one more operation with a single drill.
-    const std::size_t days = MostPointsPerLine / 2 + 1;
-    std::vector<journal::DrillRow> drills;
-    const std::int64_t start = QDateTime(QDate(2026, 1, 1), QTime(9, 0), Qt::UTC).toMSecsSinceEpoch();
-    for (std::size_t day = 0; day < days; ++day) {
-        for (const std::uint32_t right : {8u, 12u}) {
-            journal::DrillRow d;
-            d.startedUtcMs = start + static_cast<std::int64_t>(day) * 24 * 3600 * 1000 + right * 60'000;
-            d.operationKind = 3;
-            d.minutes = 1;
-            d.lengthMs = 60'000;
-            d.problems = 16;
-            d.right = right;
-            drills.push_back(d);
-        }
-    }
-    journal::DrillRow division = drills.back();
-    division.operationKind = 4;
-    drills.push_back(division);
-    std::vector<std::uint32_t> all(drills.size());
-    std::iota(all.begin(), all.end(), 0u);
-
-    const std::vector<ChartLine> lines = ChartLines(drills, all);
-    ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[0].name, "Умножение");
-    EXPECT_EQ(lines[1].name, "Деление");
-    ASSERT_EQ(lines[0].rightPerMinute.size(), days) << "one point a day";
-    EXPECT_DOUBLE_EQ(lines[0].rightPerMinute[0].y(), 10.0);
-    EXPECT_DOUBLE_EQ(lines[0].percentRight[0].y(), 62.5);
-    EXPECT_DOUBLE_EQ(lines[0].rightPerMinute[0].x(), static_cast<double>(start + 10 * 60'000));
-    ASSERT_EQ(lines[1].rightPerMinute.size(), 1u);
-    EXPECT_DOUBLE_EQ(lines[1].rightPerMinute[0].y(), 12.0);
-
-    const std::vector<std::uint32_t> fewer(all.begin(), all.begin() + 10);
-    EXPECT_EQ(ChartLines(drills, fewer)[0].rightPerMinute.size(), 10u) << "one point a drill";
 }
 
 }  // namespace
