@@ -15,7 +15,7 @@ class QSqlDatabase;
 // tables touches this folder alone.
 namespace journal {
 
-// One drill as the view shows it.
+// One drill as read back.
 struct DrillRow {
     QString id;
     QString pupil;
@@ -79,9 +79,12 @@ AnswersRead ReadAnswers(const QSqlDatabase& db, const std::vector<DrillRow>& dri
                         Source source = Source::LocalJournal);
 
 // The same answers as ReadAnswers, handed to `take` a batch of at most
-// `batchSize` at a time as they are read, not grouped, for a reader that
-// counts them and need not keep them all; why they could not all be read,
-// if so, in Russian.
+// `batchSize` at a time as they are read, for a reader that counts them and
+// need not keep them all; why they could not all be read, if so, in
+// Russian. Each drill's answers come together and in their order, but the
+// drills in no order of time: a reader that needs the answers in the order
+// they were given (a pupil's fluency, say) reads them grouped by drill
+// (ReadAnswers), the drills being in their order of start.
 using AnswerBatchTaker = std::function<void(std::span<const AnswerRow>)>;
 inline constexpr std::size_t AnswerBatchSize = 4096;
 std::optional<QString> StreamAnswers(const QSqlDatabase& db, const std::vector<DrillRow>& drills,
