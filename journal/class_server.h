@@ -14,13 +14,6 @@
 
 namespace journal {
 
-// A finished drill with its answers, held in memory because the local
-// journal could not keep it.
-struct HeldDrill {
-    StoredDrill drill;
-    std::vector<StoredAnswer> answers;
-};
-
 // Sends each finished drill of the journal with its answers to the class's
 // PostgreSQL server, from a thread of its own. The server is named by a
 // libpq connection service (pg_service.conf), so the program never sees a

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,9 +20,11 @@
 
 #include "journal/column_text.h"
 #include "journal/journal.h"
+#include "journal/local_store.h"
 #include "journal_files.h"
 #include "postgres_server.h"
 #include "scratch_directory.h"
+#include "unprivileged_run.h"
 
 namespace fs = std::filesystem;
 using namespace journal;
@@ -172,6 +175,52 @@ TEST_F(ClassServerTest, AServerStoppedDuringADrillGetsItExactlyOnce) {
     EXPECT_EQ(AsTeacher("SELECT count(*) FROM tsifrokrut.drills"), "2");
     EXPECT_EQ(AsTeacher(answersOfSecond), "1200|400");
     EXPECT_EQ(AsTeacher("SELECT count(*) FROM tsifrokrut.answers"), "1210");
+}
+
+// With the local journal off, a drill goes to the server from memory, with
+// every answer, and the teacher's data has no gap.
+TEST_F(ClassServerTest, ADrillTheJournalCouldNotKeepGoesFromMemory) {
+    const struct {
+        const char* what;
+        std::function<void(const fs::path& folder)> arrange;
+    } offs[] = {
+        {"a read-only data folder", [](const fs::path& folder) { fs::permissions(folder, fs::perms(0555)); }},
+        {"a journal of a newer program",
+         [](const fs::path& folder) {
+             {
+                 LocalStore made(JournalFile(folder));
+                 ASSERT_EQ(made.Open(), std::nullopt);
+             }
+             SqliteLook(JournalFile(folder)).Column(QStringLiteral("PRAGMA user_version = 99"));
+             fs::permissions(JournalFile(folder), fs::perms(0666));
+             fs::permissions(folder, fs::perms(0777));
+         }},
+    };
+    fs::permissions(scratch.Path(), fs::perms(0777));
+    for (const auto& off : offs) {
+        SCOPED_TRACE(off.what);
+        const fs::path folder = scratch.Path() / off.what;
+        fs::create_directory(folder);
+        off.arrange(folder);
+        // Permission bits stop everyone but root: the pupil is somebody else.
+        const std::string report = RunUnprivileged([&] {
+            Journal journal(Pupil("pupil_a", "Иванова Мария", folder), faults);
+            Drill(journal, 1200);
+            journal.Writer().Flush();
+            return std::string(journal.Writer().Healthy() ? "healthy" : "off") + " " +
+                   std::to_string(journal.Server()->SendNow());
+        });
+        EXPECT_EQ(report, "off 0");
+        EXPECT_EQ(AsTeacher("SELECT pupil, problems, right_answers, ending FROM tsifrokrut.drills "
+                            "WHERE operation_name = 'Случайные действия' AND problems = 1200"),
+                  "Иванова Мария|1200|400|time-up");
+        EXPECT_EQ(AsTeacher("SELECT count(*), min(position), max(position), sum(is_right::int) "
+                            "FROM tsifrokrut.answers a JOIN tsifrokrut.drills d ON d.id = a.drill_id "
+                            "WHERE d.problems = 1200"),
+                  "1200|1|1200|400");
+        server->Sql(database, "DELETE FROM tsifrokrut.answers; DELETE FROM tsifrokrut.drills");
+        fs::permissions(folder, fs::perms(0777));
+    }
 }
 
 // A TCP listener of the test's own that takes connections into its backlog

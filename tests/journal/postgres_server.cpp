@@ -49,6 +49,9 @@ PostgresServer::PostgresServer() : folder_(MakeFolder()), bin_(ServerPrograms())
         const passwd* user = ::getpwnam(serverUser_.c_str());
         if (::chown(folder_.c_str(), user->pw_uid, user->pw_gid) != 0) throw std::runtime_error("chown failed");
     }
+    // Other users' processes may reach the socket and the service file
+    // inside, though not list the folder.
+    fs::permissions(folder_, fs::perms(0711));
     Run({(bin_ / "initdb").string(), "-D", (folder_ / "data").string(), "-U", "admin", "-A", "trust", "-E", "UTF8",
          "--locale=C.UTF-8", "--no-sync", "--no-instructions"},
         true);

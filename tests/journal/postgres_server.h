@@ -8,7 +8,8 @@
 // folder and reached only through a Unix socket there. Under root it runs as
 // the postgres account (or nobody), as PostgreSQL will not run as root. Its
 // administrator is "admin", trusted on the socket like every other role, so
-// that a test can connect as any pupil it makes.
+// that a test can connect as any pupil it makes, from a process of any
+// system user.
 class PostgresServer {
 public:
     PostgresServer();
