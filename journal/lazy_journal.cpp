@@ -8,17 +8,19 @@ namespace journal {
 LazyJournal::LazyJournal(SettingsSource settings, FaultLog::Sink sink)
     : settings_(std::move(settings)), faults_(std::move(sink)) {}
 
-void LazyJournal::DrillBegun(const drill::DrillStart& start) {
-    if (!journal_) {
-        try {
-            journal_.emplace(settings_(faults_), faults_);
-        } catch (const std::exception& error) {
-            // No thread could be had, say: the drill goes on without a journal.
-            faults_.Report(std::string("Журнал занятий не начат: ") + error.what() + ".");
-            return;
-        }
+void LazyJournal::Open() {
+    if (journal_) return;
+    try {
+        journal_.emplace(settings_(faults_), faults_);
+    } catch (const std::exception& error) {
+        // No thread could be had, say: the drill goes on without a journal.
+        faults_.Report(std::string("Журнал занятий не начат: ") + error.what() + ".");
     }
-    journal_->Writer().DrillBegun(start);
+}
+
+void LazyJournal::DrillBegun(const drill::DrillStart& start) {
+    Open();
+    if (journal_) journal_->Writer().DrillBegun(start);
 }
 
 void LazyJournal::AnswerJudged(const drill::JudgedAnswer& answer) {

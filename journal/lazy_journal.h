@@ -23,6 +23,10 @@ public:
     void AnswerJudged(const drill::JudgedAnswer& answer) override;
     void DrillEnded(drill::DrillEnding ending, std::uint32_t problems, std::uint32_t right) override;
 
+    // Opens the journal now, if it is not open yet: drills that earlier runs
+    // left unsent go to the class server without waiting for a drill.
+    void Open();
+
     const FaultLog& Faults() const { return faults_; }
     // The journal, once the first drill has begun.
     Journal* Opened() { return journal_ ? &*journal_ : nullptr; }

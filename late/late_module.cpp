@@ -16,9 +16,11 @@ class Module final : public QObject, public window::LateModule {
     Q_INTERFACES(window::LateModule)
 public:
     std::unique_ptr<window::Sound> MakeSound() override { return std::make_unique<MediaSound>(); }
-    std::unique_ptr<drill::DrillJournal> MakeJournal() override {
-        return std::make_unique<journal::LazyJournal>(journal::Journal::ForThisPupil,
-                                                      journal::StandardErrorAndNote());
+    std::unique_ptr<drill::DrillJournal> MakeJournal(JournalOpens opens) override {
+        auto made = std::make_unique<journal::LazyJournal>(journal::Journal::ForThisPupil,
+                                                           journal::StandardErrorAndNote());
+        if (opens == JournalOpens::Now) made->Open();
+        return made;
     }
 };
 

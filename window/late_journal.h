@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "drill/drill_journal.h"
+#include "late_module.h"
+
+class QWidget;
 
 namespace window {
 
@@ -29,22 +32,32 @@ public:
     void AnswerJudged(const drill::JudgedAnswer& answer) override;
     void DrillEnded(drill::DrillEnding ending, std::uint32_t problems, std::uint32_t right) override;
 
+    // When the settings name a class server, makes the journal once `shown`
+    // has been painted and the program is idle, so that drills which earlier
+    // runs left unsent go without waiting for the next drill. Without a
+    // class server nothing is loaded before the first drill.
+    void SendWaitingOnceShown(QWidget& shown);
+
     // The module's journal once made, else null.
     drill::DrillJournal* Made() const { return journal_.get(); }
     bool Waiting() const { return !waiting_.empty(); }
 
 protected:
     void customEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     using Told = std::function<void(drill::DrillJournal&)>;
     void Tell(Told told);
+    void Make(LateModule::JournalOpens opens);
     void MakeAndHandOn();
+    void SendWaiting();
 
     QStringList moduleFolders_;
     std::vector<Told> waiting_;
     bool sought_ = false;
     std::unique_ptr<drill::DrillJournal> journal_;
+    QWidget* shown_ = nullptr;
 };
 
 }  // namespace window

@@ -34,9 +34,12 @@ class LateModule {
 public:
     virtual ~LateModule() = default;
     virtual std::unique_ptr<Sound> MakeSound() = 0;
-    // The pupil's journal of every drill and answer, opened when its first
-    // drill begins; its faults go to the standard error.
-    virtual std::unique_ptr<drill::DrillJournal> MakeJournal() = 0;
+    // When the journal opens: as its first drill begins, or at once (which
+    // sends on the drills that earlier runs left unsent).
+    enum class JournalOpens { AtFirstDrill, Now };
+    // The pupil's journal of every drill and answer; its faults go to the
+    // standard error.
+    virtual std::unique_ptr<drill::DrillJournal> MakeJournal(JournalOpens opens) = 0;
 };
 
 // The progress view and the journal's CSV export, modes of the program
@@ -54,7 +57,7 @@ public:
 
 }  // namespace window
 
-#define TSIFROKRUT_LATE_MODULE_IID "ru.tsifrokrut.LateModule/2"
+#define TSIFROKRUT_LATE_MODULE_IID "ru.tsifrokrut.LateModule/3"
 Q_DECLARE_INTERFACE(window::LateModule, TSIFROKRUT_LATE_MODULE_IID)
 #define TSIFROKRUT_PROGRESS_MODULE_IID "ru.tsifrokrut.ProgressModule/1"
 Q_DECLARE_INTERFACE(window::ProgressModule, TSIFROKRUT_PROGRESS_MODULE_IID)
