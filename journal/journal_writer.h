@@ -18,8 +18,9 @@
 namespace journal {
 
 // Keeps the journal on a thread of its own. The drill hands each event over
-// in well under a microsecond, and the thread commits what has gathered at
-// least once a second and at once at the end of a drill. Faults never reach
+// in well under a microsecond, and the thread commits what has gathered
+// every commit interval (half a second unless told) and at once at the end
+// of a drill. Faults never reach
 // the caller: their reasons go to the fault log, and the drill goes on.
 class JournalWriter final : public drill::DrillJournal {
 public:

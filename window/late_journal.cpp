@@ -79,17 +79,17 @@ bool LateJournal::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void LateJournal::SendWaiting() {
-    if (!sought_ && ClassServerNamed()) Make(LateModule::JournalOpens::Now);
+    if (!sought_ && ClassServerNamed()) Make();
 }
 
-void LateJournal::Make(LateModule::JournalOpens opens) {
+void LateJournal::Make() {
     sought_ = true;
-    if (LateModule* module = LoadLateModule(moduleFolders_)) journal_ = module->MakeJournal(opens);
+    if (LateModule* module = LoadLateModule(moduleFolders_)) journal_ = module->MakeJournal();
     if (!journal_) std::fputs("Журнал занятий не ведётся: модуль программы не найден.\n", stderr);
 }
 
 void LateJournal::MakeAndHandOn() {
-    if (!sought_) Make(LateModule::JournalOpens::AtFirstDrill);
+    if (!sought_) Make();
     std::vector<Told> waiting = std::exchange(waiting_, {});
     if (journal_)
         for (Told& told : waiting) told(*journal_);

@@ -7,19 +7,19 @@
 #include <vector>
 
 #include "drill/drill_journal.h"
-#include "late_module.h"
 
 class QWidget;
 
 namespace window {
 
 // The journal of every drill and answer, kept by the late module
-// (late_module.h). Nothing is loaded until the first drill begins, and then
-// only once the window has painted what the drill put on it, as with the
-// music: what the drill tells the journal before that waits, in order, and
-// is handed on when the module's journal is made. Without the module the
-// drills go unrecorded in the journal, and say so once on the standard
-// error; the results file is kept as ever.
+// (late_module.h), and the one part of the journal that waits: nothing is
+// loaded until the first drill begins, and then only once the window has
+// painted what the drill put on it, as with the music. What the drill tells
+// the journal before that waits, in order, and is handed on when the
+// module's journal is made; that journal is open from the first. Without
+// the module the drills go unrecorded in the journal, and say so once on
+// the standard error; the results file is kept as ever.
 class LateJournal final : public QObject, public drill::DrillJournal {
     Q_OBJECT
 public:
@@ -49,7 +49,7 @@ protected:
 private:
     using Told = std::function<void(drill::DrillJournal&)>;
     void Tell(Told told);
-    void Make(LateModule::JournalOpens opens);
+    void Make();
     void MakeAndHandOn();
     void SendWaiting();
 

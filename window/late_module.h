@@ -34,12 +34,10 @@ class LateModule {
 public:
     virtual ~LateModule() = default;
     virtual std::unique_ptr<Sound> MakeSound() = 0;
-    // When the journal opens: as its first drill begins, or at once (which
-    // sends on the drills that earlier runs left unsent).
-    enum class JournalOpens { AtFirstDrill, Now };
-    // The pupil's journal of every drill and answer; its faults go to the
-    // standard error.
-    virtual std::unique_ptr<drill::DrillJournal> MakeJournal(JournalOpens opens) = 0;
+    // The pupil's journal of every drill and answer, opened at once (and so
+    // sending on to the class server what earlier runs left unsent); its
+    // faults go to the standard error and the fault note.
+    virtual std::unique_ptr<drill::DrillJournal> MakeJournal() = 0;
 };
 
 // The progress view and the journal's CSV export, modes of the program

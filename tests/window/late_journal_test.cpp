@@ -72,6 +72,8 @@ TEST_F(LateModuleJournal, KeepsADrillToldBeforeAndAfterTheModuleCame) {
     ASSERT_NO_FATAL_FAILURE(Drill([](window::MainWindow& window, window::LateJournal& journal,
                                      const drill::DrillForm& form) {
         EXPECT_EQ(journal.Made(), nullptr) << "made only once the first problem is painted";
+        EXPECT_FALSE(std::filesystem::exists(journal::JournalFile(journal::DataFolder())))
+            << "nothing of the journal before the module's is made";
         EXPECT_TRUE(journal.Waiting());
         AnswerWith(window, QString::number(form.Record().expectedAnswer));  // told before the module came
         QTRY_VERIFY_WITH_TIMEOUT(journal.Made() != nullptr, 5000);
