@@ -96,6 +96,10 @@ std::vector<Fault> NotedFaults(const fs::path& note) {
 }
 
 FaultLog::Sink StandardErrorAndNote(fs::path note) {
+    // A note left open to others by an older program is narrowed now, fault
+    // or none.
+    KeepToOwner(note.parent_path());
+    KeepToOwner(note);
     return [note = std::move(note)](const std::string& reason) {
         FaultLog::ToStandardError(reason);
         NoteFault(note, {WallTime::Now(), reason});
