@@ -1,5 +1,6 @@
 #include "class_server.h"
 
+#include <dlfcn.h>
 #include <libpq-fe.h>
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -7,6 +8,7 @@
 
 #include <QString>
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <charconv>
 #include <climits>
@@ -14,9 +16,11 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <system_error>
+#include <type_traits>
 #include <utility>
 
 #include "column_text.h"
@@ -109,6 +113,61 @@ std::string Seconds(std::chrono::milliseconds timeout) {
     return std::to_string((timeout.count() + 999) / 1000) + " с";
 }
 
+// libpq, opened when a class server first needs it: a pupil without one
+// maps none of it, nor the TLS, Kerberos and LDAP libraries it brings.
+struct LibPq {
+    decltype(&::PQclear) clear = nullptr;
+    decltype(&::PQcmdTuples) cmdTuples = nullptr;
+    decltype(&::PQconnectPoll) connectPoll = nullptr;
+    decltype(&::PQconnectStartParams) connectStartParams = nullptr;
+    decltype(&::PQconsumeInput) consumeInput = nullptr;
+    decltype(&::PQerrorMessage) errorMessage = nullptr;
+    decltype(&::PQfinish) finish = nullptr;
+    decltype(&::PQflush) flush = nullptr;
+    decltype(&::PQgetResult) getResult = nullptr;
+    decltype(&::PQisBusy) isBusy = nullptr;
+    decltype(&::PQresultErrorField) resultErrorField = nullptr;
+    decltype(&::PQresultErrorMessage) resultErrorMessage = nullptr;
+    decltype(&::PQresultStatus) resultStatus = nullptr;
+    decltype(&::PQsendQueryParams) sendQueryParams = nullptr;
+    decltype(&::PQsetnonblocking) setnonblocking = nullptr;
+    decltype(&::PQsocket) socket = nullptr;
+    decltype(&::PQstatus) status = nullptr;
+};
+
+// Null when the system has no libpq.
+const LibPq* OpenLibPq() {
+    static const LibPq* const opened = []() -> const LibPq* {
+        void* library = ::dlopen("libpq.so.5", RTLD_NOW | RTLD_LOCAL);
+        if (library == nullptr) return nullptr;
+        static LibPq pq;
+        bool all = true;
+        const auto find = [&](auto& function, const char* name) {
+            function = std::bit_cast<std::remove_reference_t<decltype(function)>>(::dlsym(library, name));
+            all = all && function != nullptr;
+        };
+        find(pq.clear, "PQclear");
+        find(pq.cmdTuples, "PQcmdTuples");
+        find(pq.connectPoll, "PQconnectPoll");
+        find(pq.connectStartParams, "PQconnectStartParams");
+        find(pq.consumeInput, "PQconsumeInput");
+        find(pq.errorMessage, "PQerrorMessage");
+        find(pq.finish, "PQfinish");
+        find(pq.flush, "PQflush");
+        find(pq.getResult, "PQgetResult");
+        find(pq.isBusy, "PQisBusy");
+        find(pq.resultErrorField, "PQresultErrorField");
+        find(pq.resultErrorMessage, "PQresultErrorMessage");
+        find(pq.resultStatus, "PQresultStatus");
+        find(pq.sendQueryParams, "PQsendQueryParams");
+        find(pq.setnonblocking, "PQsetnonblocking");
+        find(pq.socket, "PQsocket");
+        find(pq.status, "PQstatus");
+        return all ? &pq : nullptr;
+    }();
+    return opened;
+}
+
 enum class Outcome { Done, Failed, Stopped };
 
 // One connection to the server, every wait of which ends at once when the
@@ -122,17 +181,17 @@ public:
         std::uint64_t rows = 0;
     };
 
-    explicit Connection(int stopFd) : stopFd_(stopFd) {}
+    Connection(const LibPq& pq, int stopFd) : pq_(pq), stopFd_(stopFd) {}
     ~Connection() { Close(); }
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
-    bool IsOpen() const { return connection_ != nullptr && PQstatus(connection_) == CONNECTION_OK; }
+    bool IsOpen() const { return connection_ != nullptr && pq_.status(connection_) == CONNECTION_OK; }
 
     // Never blocks: the connection is non-blocking, so the goodbye goes
     // only if the socket takes it at once.
     void Close() {
-        if (connection_ != nullptr) PQfinish(connection_);
+        if (connection_ != nullptr) pq_.finish(connection_);
         connection_ = nullptr;
     }
 
@@ -144,17 +203,17 @@ public:
                                     "keepalives",        "keepalives_idle",  "keepalives_interval",
                                     "keepalives_count",  "tcp_user_timeout", nullptr};
         const char* const values[] = {service.c_str(), "tsifrokrut", "UTF8", "1", "10", "5", "3", "30000", nullptr};
-        connection_ = PQconnectStartParams(keys, values, 0);
+        connection_ = pq_.connectStartParams(keys, values, 0);
         if (connection_ == nullptr) {
             error = "нет памяти";
             return Outcome::Failed;
         }
         const auto deadline = Clock::now() + timeout;
         PostgresPollingStatusType status =
-            PQstatus(connection_) == CONNECTION_BAD ? PGRES_POLLING_FAILED : PGRES_POLLING_WRITING;
+            pq_.status(connection_) == CONNECTION_BAD ? PGRES_POLLING_FAILED : PGRES_POLLING_WRITING;
         while (status != PGRES_POLLING_OK) {
             if (status == PGRES_POLLING_FAILED) {
-                error = Trimmed(PQerrorMessage(connection_));
+                error = Trimmed(pq_.errorMessage(connection_));
                 Close();
                 return Outcome::Failed;
             }
@@ -164,10 +223,10 @@ public:
                 Close();
                 return ready;
             }
-            status = PQconnectPoll(connection_);
+            status = pq_.connectPoll(connection_);
         }
-        if (PQsetnonblocking(connection_, 1) != 0) {
-            error = Trimmed(PQerrorMessage(connection_));
+        if (pq_.setnonblocking(connection_, 1) != 0) {
+            error = Trimmed(pq_.errorMessage(connection_));
             Close();
             return Outcome::Failed;
         }
@@ -180,40 +239,40 @@ public:
         std::vector<const char*> values;
         values.reserve(parameters.size());
         for (const std::string& value : parameters) values.push_back(value.c_str());
-        if (PQsendQueryParams(connection_, sql.c_str(), static_cast<int>(values.size()), nullptr, values.data(),
+        if (pq_.sendQueryParams(connection_, sql.c_str(), static_cast<int>(values.size()), nullptr, values.data(),
                               nullptr, nullptr, 0) == 0) {
             return Lost();
         }
         const auto deadline = Clock::now() + timeout;
         for (;;) {
-            const int flushed = PQflush(connection_);
+            const int flushed = pq_.flush(connection_);
             if (flushed < 0) return Lost();
             if (flushed == 0) break;
             if (const Outcome ready = Wait(POLLIN | POLLOUT, deadline); ready != Outcome::Done)
                 return Unanswered(ready, timeout);
-            if (PQconsumeInput(connection_) == 0) return Lost();
+            if (pq_.consumeInput(connection_) == 0) return Lost();
         }
         Reply reply{Outcome::Done, {}, {}, 0};
         for (;;) {
-            while (PQisBusy(connection_) != 0) {
+            while (pq_.isBusy(connection_) != 0) {
                 if (const Outcome ready = Wait(POLLIN, deadline); ready != Outcome::Done)
                     return Unanswered(ready, timeout);
-                if (PQconsumeInput(connection_) == 0) return Lost();
+                if (pq_.consumeInput(connection_) == 0) return Lost();
             }
-            PGresult* result = PQgetResult(connection_);
+            PGresult* result = pq_.getResult(connection_);
             if (result == nullptr) break;
-            const ExecStatusType status = PQresultStatus(result);
+            const ExecStatusType status = pq_.resultStatus(result);
             if (reply.outcome == Outcome::Done) {
                 if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) {
-                    reply.rows = std::strtoull(PQcmdTuples(result), nullptr, 10);
+                    reply.rows = std::strtoull(pq_.cmdTuples(result), nullptr, 10);
                 } else {
                     reply.outcome = Outcome::Failed;
-                    reply.error = Trimmed(PQresultErrorMessage(result));
-                    const char* state = PQresultErrorField(result, PG_DIAG_SQLSTATE);
+                    reply.error = Trimmed(pq_.resultErrorMessage(result));
+                    const char* state = pq_.resultErrorField(result, PG_DIAG_SQLSTATE);
                     reply.state = state != nullptr ? state : "";
                 }
             }
-            PQclear(result);
+            pq_.clear(result);
         }
         return reply;
     }
@@ -226,7 +285,7 @@ private:
         for (;;) {
             const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
             if (left <= 0) return Outcome::Failed;
-            pollfd watched[2] = {{stopFd_, POLLIN, 0}, {PQsocket(connection_), events, 0}};
+            pollfd watched[2] = {{stopFd_, POLLIN, 0}, {pq_.socket(connection_), events, 0}};
             const int ready = ::poll(watched, 2, static_cast<int>(std::min<long long>(left, INT_MAX)));
             if (ready < 0 && errno != EINTR) return Outcome::Failed;
             if (watched[0].revents != 0) return Outcome::Stopped;
@@ -235,7 +294,7 @@ private:
     }
 
     Reply Lost() {
-        Reply reply{Outcome::Failed, Trimmed(PQerrorMessage(connection_)), {}, 0};
+        Reply reply{Outcome::Failed, Trimmed(pq_.errorMessage(connection_)), {}, 0};
         Close();
         return reply;
     }
@@ -247,6 +306,7 @@ private:
         return {Outcome::Failed, "сервер не ответил за " + Seconds(timeout), {}, 0};
     }
 
+    const LibPq& pq_;
     const int stopFd_;
     PGconn* connection_ = nullptr;
 };
@@ -307,7 +367,7 @@ namespace {
 class Sender {
 public:
     explicit Sender(ClassServer::Shared& shared)
-        : shared_(shared), settings_(shared.settings), server_(shared.stopFd) {}
+        : shared_(shared), settings_(shared.settings) {}
 
     // Tries every drill waiting, those held in memory first; returns how
     // many still wait.
@@ -368,9 +428,18 @@ private:
     }
 
     bool Connect() {
-        if (server_.IsOpen()) return true;
+        if (!server_) {
+            const LibPq* pq = OpenLibPq();
+            if (pq == nullptr) {
+                Report("Сервер класса: в системе нет библиотеки libpq (пакет libpq5). Занятия будут отправлены "
+                       "позже.");
+                return false;
+            }
+            server_.emplace(*pq, shared_.stopFd);
+        }
+        if (server_->IsOpen()) return true;
         std::string error;
-        const Outcome opened = server_.Open(settings_.service, settings_.connectTimeout, error);
+        const Outcome opened = server_->Open(settings_.service, settings_.connectTimeout, error);
         if (opened == Outcome::Failed) {
             Report("Сервер класса (служба " + Quoted(settings_.service) + ") недоступен: " + error +
                    ". Занятия будут отправлены позже.");
@@ -379,7 +448,7 @@ private:
     }
 
     Connection::Reply Exec(const std::string& sql, const std::vector<std::string>& values = {}) {
-        return server_.Exec(sql, values, settings_.replyTimeout);
+        return server_->Exec(sql, values, settings_.replyTimeout);
     }
 
     // One drill and its answers, in one transaction.
@@ -417,7 +486,7 @@ private:
     // drill, which waits for the next run.
     Sent Failed(const StoredDrill& d, const Connection::Reply& failure) {
         if (failure.outcome == Outcome::Stopped) return Sent::Stopped;
-        if (server_.IsOpen() && !ServerTrouble(failure.state)) {
+        if (server_->IsOpen() && !ServerTrouble(failure.state)) {
             const Connection::Reply back = Exec("ROLLBACK");
             if (back.outcome == Outcome::Stopped) return Sent::Stopped;
             if (back.outcome == Outcome::Done) {
@@ -426,7 +495,7 @@ private:
                 return Sent::Refused;
             }
         }
-        server_.Close();
+        server_->Close();
         Report("Связь с сервером класса (служба " + Quoted(settings_.service) + ") прервалась: " + failure.error +
                ". Занятия будут отправлены позже.");
         return Sent::ServerAway;
@@ -441,7 +510,7 @@ private:
     ClassServer::Shared& shared_;
     const ClassServer::Settings& settings_;
     LocalStore store_{settings_.journal};
-    Connection server_;
+    std::optional<Connection> server_;  // once libpq is open
     std::set<std::string> refused_;
     std::string lastReason_;
 };

@@ -59,6 +59,7 @@ TEST_F(StartUp, MultimediaAndSqlAreLoadedOnlyAtTheFirstStart) {
     EXPECT_FALSE(Mapped(QStringLiteral("/libQt6Multimedia\\.so")).isEmpty());
     QTRY_VERIFY_WITH_TIMEOUT(journal.Made() != nullptr, 5000);
     EXPECT_FALSE(Mapped(QStringLiteral("/libQt6Sql\\.so")).isEmpty());
+    EXPECT_EQ(Mapped(QStringLiteral("/libpq\\.so")), QStringList()) << "no class server, no libpq";
 }
 
 }  // namespace
