@@ -38,8 +38,9 @@ class SoundJournalModule {
 public:
     virtual ~SoundJournalModule() = default;
     virtual std::unique_ptr<Sound> MakeSound() = 0;
-    // The pupil's journal of every drill and answer, opened when its first
-    // drill begins; its faults go to the standard error.
+    // The pupil's journal of every drill and answer, opened at once (and so
+    // sending on to the class server what earlier runs left unsent); its
+    // faults go to the standard error and the fault note.
     virtual std::unique_ptr<drill::DrillJournal> MakeJournal() = 0;
 };
 

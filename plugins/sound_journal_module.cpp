@@ -1,8 +1,8 @@
 #include <QObject>
 #include <memory>
 
+#include "journal/fault_keeping_journal.h"
 #include "journal/fault_note.h"
-#include "journal/lazy_journal.h"
 #include "media_sound.h"
 #include "plugin_interface/modules.h"
 
@@ -17,8 +17,8 @@ class SoundJournalEntry final : public QObject, public SoundJournalModule {
 public:
     std::unique_ptr<Sound> MakeSound() override { return std::make_unique<MediaSound>(); }
     std::unique_ptr<drill::DrillJournal> MakeJournal() override {
-        return std::make_unique<journal::LazyJournal>(journal::Journal::ForThisPupil,
-                                                      journal::StandardErrorAndNote());
+        return std::make_unique<journal::FaultKeepingJournal>(journal::Journal::ForThisPupil,
+                                                              journal::StandardErrorAndNote());
     }
 };
 
