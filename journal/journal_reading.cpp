@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <QHash>
 
+#include "local_store.h"
+
 namespace journal {
 
 namespace {
@@ -161,6 +163,18 @@ void GroupByDrill(AnswersRead& read, std::size_t drillCount) {
     for (const AnswerRow& a : read.answers) grouped[next[a.drill]++] = a;
     read.answers = std::move(grouped);
     read.firstOfDrill = std::move(first);
+}
+
+std::optional<WaitingDrills> DrillsWaitingToBeSent(const QString& journalFile) {
+    LocalStore store(journalFile.toStdString(), LocalStore::Access::ReadOnly);
+    std::vector<StoredDrill> unsent;
+    if (store.Open() || !store.IsOpen() || store.Unsent(unsent) || unsent.empty()) return std::nullopt;
+    WaitingDrills waiting{unsent.size(), std::nullopt};
+    for (const StoredDrill& drill : unsent) {
+        if (drill.ended && (!waiting.firstEnded || drill.ended->utcMilliseconds < waiting.firstEnded->utcMilliseconds))
+            waiting.firstEnded = drill.ended;
+    }
+    return waiting;
 }
 
 std::vector<QString> Pupils(const std::vector<DrillRow>& drills) {

@@ -7,6 +7,8 @@
 #include <span>
 #include <vector>
 
+#include "stored_drill.h"
+
 class QSqlDatabase;
 
 // The journal read back, from the local file or the class server: the
@@ -93,6 +95,15 @@ std::optional<QString> StreamAnswers(const QSqlDatabase& db, const std::vector<D
 
 // Whether the journal's schema is one this view reads; the reason if not.
 std::optional<QString> CheckSchema(const QSqlDatabase& db);
+
+// The finished drills of the local journal `journalFile` that the class
+// server has not taken yet: how many, and the earliest end among them if
+// any is known. Nothing when none waits, or when the journal cannot say.
+struct WaitingDrills {
+    std::size_t count = 0;
+    std::optional<WallTime> firstEnded;
+};
+std::optional<WaitingDrills> DrillsWaitingToBeSent(const QString& journalFile);
 
 // The pupils' names, sorted, each once.
 std::vector<QString> Pupils(const std::vector<DrillRow>& drills);

@@ -27,7 +27,6 @@
 #include "journal/answer_loader.h"
 #include "journal/journal_faults.h"
 #include "journal/journal_location.h"
-#include "journal/local_store.h"
 #include "russian.h"
 #include "table_csv.h"
 #include "weak_facts_page.h"
@@ -86,16 +85,10 @@ QString SummaryOf(const std::vector<journal::DrillRow>& drills, const std::vecto
 // the server has not taken yet, and since when, in one sentence; nothing
 // when none waits or the journal cannot say.
 QString UnsentSentence(const QString& journalFile) {
-    journal::LocalStore store(journalFile.toStdString(), journal::LocalStore::Access::ReadOnly);
-    std::vector<journal::StoredDrill> unsent;
-    if (store.Open() || !store.IsOpen() || store.Unsent(unsent) || unsent.empty()) return {};
-    const journal::WallTime* since = nullptr;
-    for (const journal::StoredDrill& drill : unsent) {
-        if (drill.ended && (since == nullptr || drill.ended->utcMilliseconds < since->utcMilliseconds))
-            since = &*drill.ended;
-    }
-    QString text = QStringLiteral("Ждут отправки на сервер класса занятий: %1").arg(unsent.size());
-    if (since != nullptr) {
+    const std::optional<journal::WaitingDrills> waiting = journal::DrillsWaitingToBeSent(journalFile);
+    if (!waiting) return {};
+    QString text = QStringLiteral("Ждут отправки на сервер класса занятий: %1").arg(waiting->count);
+    if (const auto& since = waiting->firstEnded) {
         const QDateTime at =
             QDateTime::fromMSecsSinceEpoch(since->utcMilliseconds, Qt::OffsetFromUTC, since->offsetSeconds);
         text += QStringLiteral(", первое из них — с %1").arg(at.toString(QStringLiteral("dd.MM.yyyy, HH:mm")));
