@@ -36,15 +36,15 @@ void LateJournal::DrillEnded(drill::DrillEnding ending, std::uint32_t problems, 
 
 // The first thing told posts the making of the journal at low priority,
 // behind the window's repaint (see MusicPlayer::SetUrl).
-void LateJournal::Tell(Told told) {
+void LateJournal::Tell(JournalCall call) {
     if (journal_) {
-        told(*journal_);
+        call(*journal_);
         return;
     }
-    if (sought_) return;  // no module: no journal
+    if (moduleLoadTried_) return;  // no module: no journal
     if (waiting_.empty())
         QCoreApplication::postEvent(this, new QEvent(MakeJournalEvent), Qt::LowEventPriority);
-    waiting_.push_back(std::move(told));
+    waiting_.push_back(std::move(call));
 }
 
 void LateJournal::customEvent(QEvent* event) {
@@ -52,14 +52,14 @@ void LateJournal::customEvent(QEvent* event) {
 }
 
 void LateJournal::MakeAndHandOn() {
-    if (!sought_) {
-        sought_ = true;
+    if (!moduleLoadTried_) {
+        moduleLoadTried_ = true;
         if (LateModule* module = LoadLateModule(moduleFolders_)) journal_ = module->MakeJournal();
         if (!journal_) std::fputs("Журнал занятий не ведётся: модуль программы не найден.\n", stderr);
     }
-    std::vector<Told> waiting = std::exchange(waiting_, {});
+    std::vector<JournalCall> waiting = std::exchange(waiting_, {});
     if (journal_)
-        for (Told& told : waiting) told(*journal_);
+        for (JournalCall& call : waiting) call(*journal_);
 }
 
 }  // namespace window
