@@ -26,15 +26,16 @@ QMetaObject::Connection Relay(QObject& element, DrillForm& form) {
 
 }  // namespace
 
+// After each row, the name the event has where the identifiers come from.
 const std::array<EventBinding, 8> EventBindings{{
-    {"Form1", "Load", Relay<MainWindow, &MainWindow::loading, &DrillForm::OnLoad>},
-    {"Form1", "Unload", Relay<MainWindow, &MainWindow::unloading, &DrillForm::OnUnload>},
-    {"Combo1", "Click", Relay<ComboBox, &ComboBox::picked, &DrillForm::OnOperationPicked>},
-    {"Combo2", "Click", Relay<ComboBox, &ComboBox::picked, &DrillForm::OnLevelPicked>},
-    {"Combo3", "Click", Relay<ComboBox, &ComboBox::picked, &DrillForm::OnMinutesPicked>},
-    {"Command1", "Click", Relay<PictureButton, &PictureButton::clicked, &DrillForm::OnStart>},
-    {"Text1", "KeyPress", Relay<TextBox, &TextBox::keyPressed, &DrillForm::OnAnswerKey>},
-    {"Timer1", "Timer", Relay<Timer, &Timer::timeout, &DrillForm::OnTick>},
+    {"Form1", Relay<MainWindow, &MainWindow::loading, &DrillForm::OnLoad>},            // Load
+    {"Form1", Relay<MainWindow, &MainWindow::unloading, &DrillForm::OnUnload>},        // Unload
+    {"Combo1", Relay<ComboBox, &ComboBox::picked, &DrillForm::OnOperationPicked>},     // Click
+    {"Combo2", Relay<ComboBox, &ComboBox::picked, &DrillForm::OnLevelPicked>},         // Click
+    {"Combo3", Relay<ComboBox, &ComboBox::picked, &DrillForm::OnMinutesPicked>},       // Click
+    {"Command1", Relay<PictureButton, &PictureButton::clicked, &DrillForm::OnStart>},  // Click
+    {"Text1", Relay<TextBox, &TextBox::keyPressed, &DrillForm::OnAnswerKey>},          // KeyPress
+    {"Timer1", Relay<Timer, &Timer::timeout, &DrillForm::OnTick>},                     // Timer
 }};
 
 void BindEvents(MainWindow& window, DrillForm& form) {
