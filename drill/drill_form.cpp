@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "answer_reader.h"
+#include "choice_lock.h"
 #include "messages.h"
 #include "number_text.h"
 #include "operation_kinds.h"
@@ -192,19 +193,6 @@ void DrillForm::SetUpNewDrill() {
     record_.mode.reset();
     record_.level = 0;
     record_.drillMinutes = 0;
-}
-
-// Locking greys the caption and disables the list; unlocking gives the
-// caption the button-text colour, enables the list and empties its field.
-void DrillForm::SetChoiceLocked(LabelElement& caption, ComboBoxElement& list, bool locked) {
-    if (locked) {
-        caption.SetForeColour(colours::GrayText);
-        list.SetEnabled(false);
-    } else {
-        caption.SetForeColour(colours::ButtonText);
-        list.SetEnabled(true);
-        list.SetText("");
-    }
 }
 
 // A drill whose result cannot be recorded must not go on: tell the pupil why

@@ -45,7 +45,6 @@ private:
     void CheckAnswer();
     void EndDrill();
     void SetUpNewDrill();
-    void SetChoiceLocked(LabelElement& caption, ComboBoxElement& list, bool locked);
     void FailOnResults(const std::string& reason);
 
     WindowElements ui_;
