@@ -374,7 +374,7 @@ public:
     std::size_t Pass(std::vector<HeldDrill>& held) {
         std::vector<StoredDrill> unsent;
         if (OpenStore()) {
-            if (StoreResult failure = store_.Unsent(unsent)) Report(failure->reason);
+            if (StoreFailureIfAny failure = store_.Unsent(unsent)) Report(failure->reason);
         }
         std::erase_if(unsent, [&](const StoredDrill& d) { return refused_.contains(d.id); });
         if (unsent.empty() && held.empty()) return 0;
@@ -399,14 +399,14 @@ public:
         for (const StoredDrill& drill : unsent) {
             const Sent sent =
                 Send(drill, [&](std::uint32_t from, std::uint32_t limit, std::vector<StoredAnswer>& answers) {
-                    if (StoreResult failure = store_.Answers(drill.id, from, limit, answers)) {
+                    if (StoreFailureIfAny failure = store_.Answers(drill.id, from, limit, answers)) {
                         Report(failure->reason);
                         return false;
                     }
                     return true;
                 });
             if (sent == Sent::Done) {
-                if (StoreResult failure = store_.MarkSent(drill.id, WallTime::Now())) Report(failure->reason);
+                if (StoreFailureIfAny failure = store_.MarkSent(drill.id, WallTime::Now())) Report(failure->reason);
                 --left;
             } else if (sent == Sent::Refused) {
                 --left;
@@ -420,7 +420,7 @@ public:
 private:
     bool OpenStore() {
         if (store_.IsOpen()) return true;
-        if (StoreResult failure = store_.Open()) {
+        if (StoreFailureIfAny failure = store_.Open()) {
             Report(failure->reason);
             return false;
         }

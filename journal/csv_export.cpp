@@ -81,8 +81,8 @@ std::optional<std::string> ExportCsv(const std::filesystem::path& journalFile,
     std::vector<StoredDrill> drills;
     {
         LocalStore store(journalFile, LocalStore::Access::ReadOnly);
-        if (StoreResult failure = store.Open()) return failure->reason;
-        if (StoreResult failure = store.Drills(drills)) return failure->reason;
+        if (StoreFailureIfAny failure = store.Open()) return failure->reason;
+        if (StoreFailureIfAny failure = store.Drills(drills)) return failure->reason;
     }
     if (const int error = WriteFile(csvFile, DrillsCsv(drills)))
         return "Не удалось записать файл " + Quoted(csvFile) + ": " + results::SystemErrorReason(error) + ".";

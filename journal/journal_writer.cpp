@@ -162,7 +162,7 @@ bool JournalWriter::Commit(std::vector<JournalEvent>& batch) {
     }
     if (batch.empty()) return true;
 
-    StoreResult failure = store_->Write(batch, running_);
+    StoreFailureIfAny failure = store_->Write(batch, running_);
     if (failure && failure->damaged && MoveAside(KeepsFrom(batch))) failure = store_->Write(batch, running_);
     if (failure) {
         Report(failure->reason);
@@ -217,7 +217,7 @@ WallTime JournalWriter::KeepsFrom(const std::vector<JournalEvent>& batch) const 
 
 bool JournalWriter::OpenStore(WallTime keepsFrom) {
     if (!store_) store_.emplace(settings_.file);
-    StoreResult failure = store_->Open();
+    StoreFailureIfAny failure = store_->Open();
     if (failure && failure->damaged) {
         if (!MoveAside(keepsFrom)) return false;
         failure = std::nullopt;
@@ -245,7 +245,7 @@ bool JournalWriter::MoveAside(WallTime keepsFrom) {
     }
     Report("Журнал занятий " + Quoted(settings_.file) + " повреждён; он переименован в " +
            Quoted(std::get<std::filesystem::path>(moved)) + ", и начат новый журнал.");
-    if (StoreResult failure = store_->Open()) {
+    if (StoreFailureIfAny failure = store_->Open()) {
         Report(failure->reason);
         store_.reset();
         return false;
@@ -258,7 +258,7 @@ void JournalWriter::ImportResults(WallTime keepsFrom) {
     importTried_ = true;
     if (settings_.resultsFile.empty()) return;
     ImportOutcome outcome;
-    if (StoreResult failure = ImportResultsFile(*store_, settings_.resultsFile, settings_.pupil,
+    if (StoreFailureIfAny failure = ImportResultsFile(*store_, settings_.resultsFile, settings_.pupil,
                                                 settings_.machine, keepsFrom, outcome)) {
         Report(failure->reason);
     } else if (outcome.skipped > 0) {

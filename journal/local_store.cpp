@@ -128,11 +128,11 @@ LocalStore::LocalStore(fs::path file, Access access)
 
 LocalStore::~LocalStore() { Close(); }
 
-StoreResult LocalStore::Failure(const std::string& doing, const QSqlError& error) const {
+StoreFailureIfAny LocalStore::Failure(const std::string& doing, const QSqlError& error) const {
     return StoreFailure{doing + ": " + SqliteReason(error) + ".", IsDamage(error)};
 }
 
-StoreResult LocalStore::Open() {
+StoreFailureIfAny LocalStore::Open() {
     if (open_) return std::nullopt;
     const fs::path folder = file_.parent_path();
     const std::string cannotOpen = "Журнал занятий " + Quoted(file_) + " не открыт";
@@ -160,7 +160,7 @@ StoreResult LocalStore::Open() {
     db_.setConnectOptions(readOnly ? QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000;QSQLITE_OPEN_READONLY")
                                    : QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
     if (!db_.open()) {
-        const StoreResult failure = Failure(cannotOpen, db_.lastError());
+        const StoreFailureIfAny failure = Failure(cannotOpen, db_.lastError());
         Close();
         return failure;
     }
@@ -170,13 +170,13 @@ StoreResult LocalStore::Open() {
     const auto run = [&](const QString& sql) { return query.exec(sql) && (query.isSelect() ? query.next() : true); };
     if (!readOnly) {
         if (!run(QStringLiteral("PRAGMA journal_mode = WAL")) || !run(QStringLiteral("PRAGMA synchronous = FULL"))) {
-            const StoreResult failure = Failure(cannotOpen, query.lastError());
+            const StoreFailureIfAny failure = Failure(cannotOpen, query.lastError());
             Close();
             return failure;
         }
     }
     if (!run(QStringLiteral("PRAGMA foreign_keys = ON")) || !run(QStringLiteral("PRAGMA quick_check"))) {
-        const StoreResult failure = Failure(cannotOpen, query.lastError());
+        const StoreFailureIfAny failure = Failure(cannotOpen, query.lastError());
         Close();
         return failure;
     }
@@ -188,7 +188,7 @@ StoreResult LocalStore::Open() {
 
     if (readOnly) {
         if (!run(QStringLiteral("PRAGMA user_version"))) {
-            const StoreResult failure = Failure(cannotOpen, query.lastError());
+            const StoreFailureIfAny failure = Failure(cannotOpen, query.lastError());
             Close();
             return failure;
         }
@@ -209,7 +209,7 @@ StoreResult LocalStore::Open() {
 
     const Migration migration = Migrate(db_);
     if (migration.outcome == Migration::Outcome::Done) return std::nullopt;
-    const StoreResult failure =
+    const StoreFailureIfAny failure =
         migration.outcome == Migration::Outcome::Newer
             ? StoreFailure{cannotOpen + ": его вела более новая версия программы (версия журнала " +
                            std::to_string(migration.foundVersion) + ")."}
@@ -264,7 +264,7 @@ std::variant<fs::path, StoreFailure> LocalStore::MoveAside() {
     return aside;
 }
 
-StoreResult LocalStore::Write(std::span<const JournalEvent> events, std::optional<RunningDrill>& running) {
+StoreFailureIfAny LocalStore::Write(std::span<const JournalEvent> events, std::optional<RunningDrill>& running) {
     const std::string cannotWrite = "Занятие не записано в журнал";
     if (!open_) return StoreFailure{cannotWrite + ": журнал не открыт."};
     QSqlQuery control(db_);
@@ -317,9 +317,9 @@ StoreResult LocalStore::Write(std::span<const JournalEvent> events, std::optiona
     return std::nullopt;
 }
 
-StoreResult LocalStore::Drills(std::vector<StoredDrill>& drills) {
+StoreFailureIfAny LocalStore::Drills(std::vector<StoredDrill>& drills) {
     drills.clear();
-    if (!open_) return access_ == Access::ReadOnly ? StoreResult{} : StoreFailure{"Журнал не открыт."};
+    if (!open_) return access_ == Access::ReadOnly ? StoreFailureIfAny{} : StoreFailure{"Журнал не открыт."};
     QSqlQuery q(db_);
     q.setForwardOnly(true);
     if (!q.exec(QStringLiteral("SELECT %1 FROM drills ORDER BY started_utc, id").arg(DrillColumns)))
@@ -331,7 +331,7 @@ StoreResult LocalStore::Drills(std::vector<StoredDrill>& drills) {
     return std::nullopt;
 }
 
-StoreResult LocalStore::Answers(const std::string& drillId, std::uint32_t fromPosition, std::uint32_t limit,
+StoreFailureIfAny LocalStore::Answers(const std::string& drillId, std::uint32_t fromPosition, std::uint32_t limit,
                                 std::vector<StoredAnswer>& answers) {
     answers.clear();
     if (!open_) return StoreFailure{"Журнал не открыт."};
@@ -359,7 +359,7 @@ StoreResult LocalStore::Answers(const std::string& drillId, std::uint32_t fromPo
     return std::nullopt;
 }
 
-StoreResult LocalStore::Unsent(std::vector<StoredDrill>& drills) {
+StoreFailureIfAny LocalStore::Unsent(std::vector<StoredDrill>& drills) {
     drills.clear();
     if (!open_) return StoreFailure{"Журнал не открыт."};
     Statement select(db_, QStringLiteral("SELECT %1 FROM drills WHERE sent_utc IS NULL AND origin = ? "
@@ -374,7 +374,7 @@ StoreResult LocalStore::Unsent(std::vector<StoredDrill>& drills) {
     return std::nullopt;
 }
 
-StoreResult LocalStore::MarkSent(const std::string& drillId, WallTime at) {
+StoreFailureIfAny LocalStore::MarkSent(const std::string& drillId, WallTime at) {
     if (!open_) return StoreFailure{"Журнал не открыт."};
     Statement update(db_, QStringLiteral("UPDATE drills SET sent_utc = ? WHERE id = ?"));
     if (!update.Run(UtcText(at), Text(drillId)))
@@ -382,7 +382,7 @@ StoreResult LocalStore::MarkSent(const std::string& drillId, WallTime at) {
     return std::nullopt;
 }
 
-StoreResult LocalStore::Imports(std::vector<ImportRecord>& imports) {
+StoreFailureIfAny LocalStore::Imports(std::vector<ImportRecord>& imports) {
     imports.clear();
     if (!open_) return StoreFailure{"Журнал не открыт."};
     QSqlQuery q(db_);
@@ -397,7 +397,7 @@ StoreResult LocalStore::Imports(std::vector<ImportRecord>& imports) {
     return std::nullopt;
 }
 
-StoreResult LocalStore::WriteImport(const ImportRecord& record, const std::vector<StoredDrill>& drills,
+StoreFailureIfAny LocalStore::WriteImport(const ImportRecord& record, const std::vector<StoredDrill>& drills,
                                     std::uint32_t& added) {
     const std::string cannotWrite = "Старые результаты не перенесены в журнал";
     if (!open_) return StoreFailure{cannotWrite + ": журнал не открыт."};

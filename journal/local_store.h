@@ -23,7 +23,9 @@ struct StoreFailure {
     std::string reason;
     bool damaged = false;
 };
-using StoreResult = std::optional<StoreFailure>;
+// What a call on the store gives: why it failed, or nothing when it did
+// what was asked.
+using StoreFailureIfAny = std::optional<StoreFailure>;
 
 // What the writer hands to the store, in the order it happened. The row of
 // a drill begun is held apart, so that the answers, by far the most of the
@@ -73,7 +75,7 @@ public:
     // Opens the journal. A ReadWrite store makes the folder and the file
     // and moves an older journal forward to this program's schema; a
     // ReadOnly store of a file that is not there opens as an empty journal.
-    StoreResult Open();
+    StoreFailureIfAny Open();
     bool IsOpen() const { return open_; }
     void Close();
 
@@ -84,30 +86,30 @@ public:
     // Writes the events in one transaction. `running` is the drill being
     // recorded before them, and after them once they are written; its row is
     // written again first, in case the journal is new.
-    StoreResult Write(std::span<const JournalEvent> events, std::optional<RunningDrill>& running);
+    StoreFailureIfAny Write(std::span<const JournalEvent> events, std::optional<RunningDrill>& running);
 
     // Every drill, by start.
-    StoreResult Drills(std::vector<StoredDrill>& drills);
+    StoreFailureIfAny Drills(std::vector<StoredDrill>& drills);
     // The answers of a drill from `fromPosition` on, at most `limit`.
-    StoreResult Answers(const std::string& drillId, std::uint32_t fromPosition, std::uint32_t limit,
+    StoreFailureIfAny Answers(const std::string& drillId, std::uint32_t fromPosition, std::uint32_t limit,
                         std::vector<StoredAnswer>& answers);
 
     // Drills that ended while this program ran them and that the class
     // server has not taken yet, oldest first.
-    StoreResult Unsent(std::vector<StoredDrill>& drills);
-    StoreResult MarkSent(const std::string& drillId, WallTime at);
+    StoreFailureIfAny Unsent(std::vector<StoredDrill>& drills);
+    StoreFailureIfAny MarkSent(const std::string& drillId, WallTime at);
 
     // Imports of the results file: whether `file` has been imported, and the
     // drills of one import with its record. A drill already there is kept
     // as it is; `added` says how many were new.
-    StoreResult Imports(std::vector<ImportRecord>& imports);
-    StoreResult WriteImport(const ImportRecord& record, const std::vector<StoredDrill>& drills,
+    StoreFailureIfAny Imports(std::vector<ImportRecord>& imports);
+    StoreFailureIfAny WriteImport(const ImportRecord& record, const std::vector<StoredDrill>& drills,
                             std::uint32_t& added);
 
     const std::filesystem::path& File() const { return file_; }
 
 private:
-    StoreResult Failure(const std::string& doing, const class QSqlError& error) const;
+    StoreFailureIfAny Failure(const std::string& doing, const class QSqlError& error) const;
 
     std::filesystem::path file_;
     Access access_;

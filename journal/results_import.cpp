@@ -102,7 +102,7 @@ ResultsFileDrills ReadResultsFile(std::string_view bytes, const std::string& pup
     return read;
 }
 
-StoreResult ImportResultsFile(LocalStore& store, const fs::path& file, const std::string& pupil,
+StoreFailureIfAny ImportResultsFile(LocalStore& store, const fs::path& file, const std::string& pupil,
                               const std::string& machine, WallTime journalKeepsFrom, ImportOutcome& outcome) {
     outcome = {};
     std::error_code error;
@@ -110,7 +110,7 @@ StoreResult ImportResultsFile(LocalStore& store, const fs::path& file, const std
     const std::string key = (error ? fs::absolute(file) : full).string();
 
     std::vector<ImportRecord> imports;
-    if (StoreResult failure = store.Imports(imports)) return failure;
+    if (StoreFailureIfAny failure = store.Imports(imports)) return failure;
     for (const ImportRecord& record : imports) {
         if (record.file == key) {
             outcome.alreadyImported = true;

@@ -40,7 +40,7 @@ struct ImportOutcome {
 // journal keeps itself. For the same reason a line written after the second
 // `journalKeepsFrom` falls in, and before now, is left out: the journal
 // holds that drill with its answers.
-StoreResult ImportResultsFile(LocalStore& store, const std::filesystem::path& file, const std::string& pupil,
+StoreFailureIfAny ImportResultsFile(LocalStore& store, const std::filesystem::path& file, const std::string& pupil,
                               const std::string& machine, WallTime journalKeepsFrom, ImportOutcome& outcome);
 
 }  // namespace journal

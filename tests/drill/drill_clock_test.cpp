@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "drill_fixture.h"
+#include "drill_texts.h"
 
 namespace {
 
 using drill::BoxStyle;
 using Answer = drill::BoxAnswer;
+using drill_texts::Text;
+namespace texts = drill_texts;
 
 class Clock : public DrillFixture {};
 
@@ -73,18 +76,18 @@ TEST_F(Clock, TheEndOfADrillRunsItsStepsInOrder) {
         "problem.SetCaption()",
         "answerBox.SetText()",
         "answerBox.SetEnabled(0)",
-        "boxes.Show( Внимание!|Время закончилось!)",
+        "boxes.Show(" + Text(texts::TimeUpTitle) + "|" + Text(texts::TimeUpText) + ")",
         "music.Close()",
         "window.SetBackColour(sys:15)",
-        "boxes.Show( Ваши успехи|Решено примеров: 2\rРешено правильно: 0\r\rЗакрыть программу?)",
+        "boxes.Show(" + Text(texts::SummaryTitle) + "|" + texts::Summary(2, 0) + ")",
         "Results.Append()",
         "operationCaption.SetForeColour(sys:18)", "operationList.SetEnabled(1)", "operationList.SetText()",
         "secondsBox.SetText()",
         "levelCaption.SetForeColour(sys:18)", "levelList.SetEnabled(1)", "levelList.SetText()",
         "minutesCaption.SetForeColour(sys:18)", "minutesList.SetEnabled(1)", "minutesList.SetText()",
         "startButton.SetVisible(1)",
-        "operationCaption.SetCaption(Выберите действие)",
-        "window.SetCaption(Цифрокрут!)"};
+        "operationCaption.SetCaption(" + Text(texts::ChooseOperationCaption) + ")",
+        "window.SetCaption(" + Text(texts::StartCaption) + ")"};
     EXPECT_EQ(window.log, expected);
     const auto& summary = window.boxes.shown.back();
     EXPECT_EQ(summary.style, BoxStyle::YesNo);
@@ -125,7 +128,7 @@ TEST_F(Clock, NoLeavesTheWindowReadyForANewDrill) {
     window.boxes.answers = {Answer::No};
     Tick(60);
     EXPECT_FALSE(window.window.unloaded);
-    EXPECT_EQ(window.window.caption, "Цифрокрут!");
+    EXPECT_EQ(window.window.caption, texts::StartCaption);
     EXPECT_EQ(window.window.back, drill::colours::ButtonFace);
     for (auto* list : {&window.operationList, &window.levelList, &window.minutesList}) {
         EXPECT_TRUE(list->enabled);
@@ -133,7 +136,7 @@ TEST_F(Clock, NoLeavesTheWindowReadyForANewDrill) {
     }
     for (auto* label : {&window.operationCaption, &window.levelCaption, &window.minutesCaption})
         EXPECT_EQ(label->fore, drill::colours::ButtonText);
-    EXPECT_EQ(window.operationCaption.caption, "Выберите действие");
+    EXPECT_EQ(window.operationCaption.caption, texts::ChooseOperationCaption);
     EXPECT_TRUE(window.startButton.visible);
     EXPECT_FALSE(window.answerBox.enabled);
     EXPECT_TRUE(window.secondsBox.text.empty());
@@ -147,7 +150,7 @@ TEST_F(Clock, NoLeavesTheWindowReadyForANewDrill) {
     EXPECT_EQ(record().elapsedSeconds, 60);
 
     form.OnStart();
-    EXPECT_EQ(window.boxes.shown.back().text, "Введите действие, уровень, время.");
+    EXPECT_EQ(window.boxes.shown.back().text, texts::Missing(true, true, true));
 }
 
 TEST_F(Clock, ASecondDrillCountsFromOneAndLastsItsFullLength) {
@@ -171,7 +174,7 @@ TEST_F(Clock, WithNoAnswersTheSummaryShowsZerosAndALineIsWritten) {
     window.boxes.answers = {Answer::No};
     StartDrill(3, 4, 0);
     Tick(60);
-    EXPECT_EQ(window.boxes.shown.back().text, "Решено примеров: 0\rРешено правильно: 0\r\rЗакрыть программу?");
+    EXPECT_EQ(window.boxes.shown.back().text, texts::Summary(0, 0));
     ASSERT_EQ(results.lines.size(), 1u);
     EXPECT_EQ(results.lines[0].solved, 0u);
 }
@@ -180,8 +183,8 @@ TEST_F(Clock, ALineThatCannotBeWrittenEndsTheProgramWithAReason) {
     results.appendFailure = "Не удалось записать результат в файл \"Результаты.txt\": на диске нет места.";
     StartDrill(0, 0, 0);
     Tick(60);
-    EXPECT_EQ(window.boxes.shown.back().title, "Ошибка");
-    EXPECT_EQ(window.boxes.shown.back().text, *results.appendFailure + "\r\rПрограмма будет закрыта.");
+    EXPECT_EQ(window.boxes.shown.back().title, texts::ResultsFaultTitle);
+    EXPECT_EQ(window.boxes.shown.back().text, texts::ResultsFault(*results.appendFailure));
     EXPECT_EQ(window.window.terminatedWith, 1);
     EXPECT_FALSE(window.window.unloaded);
     EXPECT_FALSE(window.startButton.visible) << "the window is not set up for another drill";

@@ -5,6 +5,7 @@
 
 #include "drill/colour.h"
 #include "drill_fixture.h"
+#include "drill_texts.h"
 
 namespace {
 
@@ -18,6 +19,7 @@ static_assert(Pinned<drill::ProblemMaker>);
 
 using drill::BoxStyle;
 namespace colours = drill::colours;
+namespace texts = drill_texts;
 
 class StartUp : public DrillFixture {
     void SetUp() override {}  // these tests run the Load handler themselves
@@ -27,16 +29,10 @@ TEST_F(StartUp, ShowsTheWelcomeBoxThenSeedsThenOpensTheResults) {
     form.OnLoad();
     ASSERT_EQ(window.boxes.shown.size(), 1u);
     const auto& box = window.boxes.shown[0];
-    EXPECT_EQ(box.title, "Программа \"Цифрокрут\"");
+    EXPECT_EQ(box.kind, drill::BoxKind::Welcome);
+    EXPECT_EQ(box.title, texts::WelcomeTitle);
     EXPECT_EQ(box.style, BoxStyle::OkOnly);
-    const std::string lead =
-        "Программа \"Цифрокрут\" помогает учащимся младших классов осваивать арифметические действия."
-        "\rРезультаты ответов записываются в файл \"Результаты\".\r\r";
-    ASSERT_EQ(box.text.substr(0, lead.size()), lead);
-    const std::string credits = box.text.substr(lead.size());
-    EXPECT_EQ(std::count(credits.begin(), credits.end(), '\r'), 1) << "two credit lines";
-    EXPECT_NE(credits.find("Цифрокрут"), std::string::npos);
-    EXPECT_NE(credits.find("2026"), std::string::npos);
+    EXPECT_EQ(box.text, texts::WelcomeText);
 
     EXPECT_EQ(random.seeds, std::vector<double>{StartTime});
     EXPECT_EQ(window.log, (fake::Log{"boxes.Show(" + box.title + "|" + box.text + ")", "Results.Open()"}));
@@ -49,9 +45,10 @@ TEST_F(StartUp, AResultsFileThatCannotBeOpenedEndsTheProgramWithAReason) {
     form.OnLoad();
     ASSERT_EQ(window.boxes.shown.size(), 2u);
     const auto& box = window.boxes.shown[1];
-    EXPECT_EQ(box.title, "Ошибка");
+    EXPECT_EQ(box.kind, drill::BoxKind::ResultsFault);
+    EXPECT_EQ(box.title, texts::ResultsFaultTitle);
     EXPECT_EQ(box.style, BoxStyle::OkOnly);
-    EXPECT_EQ(box.text, *results.openFailure + "\r\rПрограмма будет закрыта.");
+    EXPECT_EQ(box.text, texts::ResultsFault(*results.openFailure));
     EXPECT_EQ(window.window.terminatedWith, 1);
     EXPECT_EQ(window.log.back(), "window.Terminate(1)");
 }
@@ -77,7 +74,7 @@ TEST_F(Choices, PickingAnOperationSetsItsCodeNameAndCaptions) {
         EXPECT_EQ(drill::StoredCode(*record().mode), i + 1);
         EXPECT_EQ(record().operationName, names[i]);
         EXPECT_EQ(window.window.caption, names[i]);
-        EXPECT_EQ(window.operationCaption.caption, "Действие");
+        EXPECT_EQ(window.operationCaption.caption, texts::OperationCaption);
     }
 }
 
@@ -100,12 +97,14 @@ TEST_F(Choices, AClickWithoutAPickChangesNothing) {
     EXPECT_TRUE(window.log.empty());
 }
 
-struct Missing {
-    bool operation, level, minutes;
-    const char* message;
-};
+using Missing = drill_texts::MissingChoice;
+}  // namespace
 
-void PrintTo(const Missing& m, std::ostream* os) { *os << m.message; }
+namespace drill_texts {
+void PrintTo(const MissingChoice& m, std::ostream* os) { *os << m.text; }
+}  // namespace drill_texts
+
+namespace {
 
 class RefusedStart : public DrillFixture, public testing::WithParamInterface<Missing> {};
 
@@ -120,8 +119,8 @@ TEST_P(RefusedStart, NamesEveryMissingChoiceAndChangesNothingElse) {
     form.OnStart();
 
     ASSERT_EQ(window.boxes.shown.size(), before + 1);
-    EXPECT_EQ(window.boxes.shown.back().text, m.message);
-    EXPECT_EQ(window.boxes.shown.back().title, "Внимание!");
+    EXPECT_EQ(window.boxes.shown.back().text, m.text);
+    EXPECT_EQ(window.boxes.shown.back().title, texts::MissingTitle);
     EXPECT_EQ(window.boxes.shown.back().style, BoxStyle::OkOnly);
     EXPECT_EQ(window.boxes.shown.back().kind, drill::BoxKind::MissingChoice);
     EXPECT_EQ(window.log.size(), 1u) << "only the box";
@@ -131,13 +130,7 @@ TEST_P(RefusedStart, NamesEveryMissingChoiceAndChangesNothingElse) {
 }
 
 INSTANTIATE_TEST_SUITE_P(SevenMessages, RefusedStart,
-                         testing::Values(Missing{true, true, true, "Введите действие, уровень, время."},
-                                         Missing{true, true, false, "Введите действие, уровень."},
-                                         Missing{true, false, true, "Введите действие, время."},
-                                         Missing{false, true, true, "Введите уровень, время."},
-                                         Missing{true, false, false, "Введите действие."},
-                                         Missing{false, true, false, "Введите уровень."},
-                                         Missing{false, false, true, "Введите время."}),
+                         testing::ValuesIn(drill_texts::MissingChoices),
                          [](const testing::TestParamInfo<Missing>& c) {
                              std::string name = "Missing";
                              if (c.param.operation) name += "Operation";
@@ -159,7 +152,7 @@ TEST_F(Start, LocksTheChoicesAndStartsTheDrillInOrder) {
                               "minutesCaption.SetForeColour(" + grey + ")", "minutesList.SetEnabled(0)",
                               "startButton.SetVisible(0)", "answerBox.SetEnabled(1)", "clock.SetEnabled(1)",
                               "problem.SetCaption(1 + 1 = )", "answerBox.SetText()", "answerBox.SetFocus()",
-                              "music.SetUrl(muz.mp3)"}));
+                              "music.SetUrl(" + texts::Text(texts::MusicFile) + ")"}));
     EXPECT_EQ(record().expectedAnswer, 2);
     EXPECT_EQ(record().level, 2);
     EXPECT_EQ(record().drillMinutes, 3);
@@ -246,8 +239,7 @@ TEST_F(Answering, CountsStayExactFarPastTwoHundredAndFiftyFive) {
     ASSERT_EQ(results.lines.size(), 1u);
     EXPECT_EQ(results.lines[0].solved, 1000u);
     EXPECT_EQ(results.lines[0].correct, 250u);
-    EXPECT_EQ(window.boxes.shown.back().text,
-              "Решено примеров: 1000\rРешено правильно: 250\r\rЗакрыть программу?");
+    EXPECT_EQ(window.boxes.shown.back().text, texts::Summary(1000, 250));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "drill/answer_reader.h"
 #include "drill/drill_form.h"
+#include "drill_texts.h"
 #include "fake_journal.h"
 #include "fake_window.h"
 
@@ -13,6 +14,8 @@ namespace {
 using drill::DrillEnding;
 using drill::Operation;
 using namespace std::chrono_literals;
+using drill_texts::Text;
+namespace texts = drill_texts;
 
 // A started program whose drills are told to a journal, on a clock the test
 // moves by hand.
@@ -117,7 +120,8 @@ TEST_F(JournalFixture, TheEndOfTimeEndsTheDrillWithTheSummaryCounts) {
     EXPECT_EQ(journal.ended[0].ending, DrillEnding::TimeUp);
     EXPECT_EQ(journal.ended[0].problems, 2u);
     EXPECT_EQ(journal.ended[0].right, 1u);
-    EXPECT_LT(Position("Journal.DrillEnded()"), Position("boxes.Show( Внимание!|Время закончилось!)"));
+    EXPECT_LT(Position("Journal.DrillEnded()"),
+              Position("boxes.Show(" + Text(texts::TimeUpTitle) + "|" + Text(texts::TimeUpText) + ")"));
     ASSERT_EQ(results.lines.size(), 1u);
     EXPECT_EQ(results.lines[0].solved, 2u);
     EXPECT_EQ(results.lines[0].correct, 1u);

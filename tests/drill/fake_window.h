@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "drill/elements.h"
+#include "drill/messages.h"
 #include "drill/random_source.h"
 #include "drill/results_log.h"
 
@@ -34,7 +35,7 @@ private:
 
 struct Form : Element, drill::WindowElement {
     using Element::Element;
-    std::string caption = "Цифрокрут!";
+    std::string caption = std::string(drill::messages::StartCaption);
     drill::Colour back = drill::colours::ButtonFace;
     bool unloaded = false;
     int terminatedWith = 0;
@@ -173,7 +174,7 @@ struct Window {
     Form window{"window", log};
     Label hint{"hint", log, "Введите ответ и нажмите \"Enter\""};
     Label problem{"problem", log};
-    Label operationCaption{"operationCaption", log, "Выберите действие"};
+    Label operationCaption{"operationCaption", log, std::string(drill::messages::ChooseOperationCaption)};
     Label levelCaption{"levelCaption", log, "Уровень"};
     Label minutesCaption{"minutesCaption", log, "Время, мин."};
     Label secondsCaption{"secondsCaption", log, "Прошло времени, с"};

@@ -191,7 +191,7 @@ TEST_F(Store, MovesADamagedJournalAsideUnderADatedName) {
     const std::string garbage = "Это не база данных, а просто текст, и его никто не должен стереть.\n";
     WriteBytes(file, garbage);
     WriteBytes(file.string() + "-wal", "wal");
-    const StoreResult failure = store.Open();
+    const StoreFailureIfAny failure = store.Open();
     ASSERT_TRUE(failure);
     EXPECT_TRUE(failure->damaged);
     EXPECT_EQ(failure->reason, "Журнал занятий \"" + file.string() + "\" не открыт: файл журнала повреждён.");
@@ -223,7 +223,7 @@ TEST_F(Store, LeavesAJournalOfALaterProgramAlone) {
     WriteDrill(NewDrill("d1"), 1);
     store.Close();
     { SqliteLook(file).Column(QStringLiteral("PRAGMA user_version = 99")); }
-    const StoreResult failure = store.Open();
+    const StoreFailureIfAny failure = store.Open();
     ASSERT_TRUE(failure);
     EXPECT_FALSE(failure->damaged);
     EXPECT_EQ(failure->reason, "Журнал занятий \"" + file.string() +
@@ -283,7 +283,7 @@ TEST_F(Store, TellsWhyAFolderWillNotTakeTheJournal) {
         const fs::path journalFile = folder / "journal.sqlite";
         const std::string reason = RunUnprivileged([&] {
             LocalStore s(journalFile);
-            const StoreResult failure = s.Open();
+            const StoreFailureIfAny failure = s.Open();
             return failure ? failure->reason : std::string();
         });
         EXPECT_EQ(reason, "Журнал занятий \"" + journalFile.string() + "\" не открыт: " + fault.reason) << fault.what;
@@ -331,7 +331,7 @@ TEST_F(Store, KeepsTheJournalToItsOwner) {
 TEST_F(Store, TellsThatTheDiskIsFull) {
     fs::create_directories(file.parent_path());
     fs::create_symlink("/dev/full", file);
-    const StoreResult failure = store.Open();
+    const StoreFailureIfAny failure = store.Open();
     ASSERT_TRUE(failure);
     EXPECT_FALSE(failure->damaged);
     EXPECT_EQ(failure->reason, "Журнал занятий \"" + file.string() + "\" не открыт: на диске не осталось места.");

@@ -22,11 +22,6 @@
 
 namespace {
 
-// Names as xdotool matches them: the welcome box's title and the window's
-// caption at start.
-const QString WelcomeBoxName = QStringLiteral("^Программа \"Цифрокрут\"$");
-const QString WindowName = QStringLiteral("^Цифрокрут!$");
-
 // Bits of the Motif window manager hints (flags, functions, decorations).
 constexpr unsigned HintsFunctions = 1, HintsDecorations = 2;
 constexpr unsigned FunctionAll = 1, FunctionResize = 2, FunctionMove = 4, FunctionMinimize = 8,
@@ -185,8 +180,10 @@ TEST_F(MainWindowOnScreen, ClientAreaHasTheLayoutSize) {
 // Both as window managers read it today and as older ones do, whatever the
 // locale the program runs in.
 TEST_F(MainWindowOnScreen, CaptionIsTheProgramName) {
-    EXPECT_EQ(Seen().caption, QStringLiteral("_NET_WM_NAME = \"Цифрокрут!\""));
-    EXPECT_EQ(Seen().legacyCaption, QStringLiteral("WM_NAME = \"Цифрокрут!\""));
+    const std::string_view start = drill::messages::StartCaption;
+    const QString caption = QString::fromUtf8(start.data(), static_cast<qsizetype>(start.size()));
+    EXPECT_EQ(Seen().caption, QStringLiteral("_NET_WM_NAME = \"%1\"").arg(caption));
+    EXPECT_EQ(Seen().legacyCaption, QStringLiteral("WM_NAME = \"%1\"").arg(caption));
 }
 
 TEST_F(MainWindowOnScreen, OffersNoMinimizeOrMaximize) {

@@ -13,8 +13,6 @@
 
 namespace {
 
-const QString WelcomeBoxName = QStringLiteral("^Программа \"Цифрокрут\"$");
-const QString WindowName = QStringLiteral("^Цифрокрут!$");
 const QString SubtractionCaption = QStringLiteral("^Вычитание$");
 
 // Subtraction at level 5, one minute, picked with the keyboard, then Start:

@@ -13,8 +13,6 @@
 
 namespace {
 
-const QString WelcomeBoxName = QStringLiteral("^Программа \"Цифрокрут\"$");
-const QString WindowName = QStringLiteral("^Цифрокрут!$");
 constexpr int Scale = 2;
 // Frames lie within this many pixels of the button's edge, at twice the size.
 constexpr int FrameWidth = 3 * Scale;

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "box_presser.h"
+#include "drill_texts.h"
 #include "journal_files.h"
 #include "scratch_journal.h"
 #include "scratch_directory.h"
@@ -124,15 +125,14 @@ private:
         EXPECT_EQ(clockBehindSummary, QString::number(DrillSeconds));
         EXPECT_EQ(this->Record().elapsedSeconds, DrillSeconds);
         EXPECT_FALSE(this->Clock().isActive());
-        const std::string shownCounts = "Решено примеров: " + std::to_string(presses) + "\rРешено правильно: " +
-                                        std::to_string(right) + "\r\rЗакрыть программу?";
+        const std::string shownCounts =
+            drill_texts::Summary(static_cast<std::uint32_t>(presses), static_cast<std::uint32_t>(right));
         const auto& shown = this->boxes.Shown();
         ASSERT_EQ(shown.size(), 3u);
-        EXPECT_EQ(shown[1].text, "Время закончилось!");
+        EXPECT_EQ(shown[1].text, drill_texts::TimeUpText);
         EXPECT_EQ(shown[2].text, shownCounts);
         EXPECT_EQ(shown[2].answer, Answer::Yes);
-        EXPECT_EQ(summary->Seen().text.toStdString(),
-                  QString::fromStdString(shownCounts).replace('\r', '\n').toStdString());
+        EXPECT_EQ(summary->Seen().text.toStdString(), drill_texts::OnScreen(shownCounts));
         EXPECT_FALSE(this->window.isVisible()) << "Yes closes the window";
 
         // Enter still held once the drill is over counts no more.

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "box_log.h"
+#include "drill_texts.h"
 #include "drill/random_source.h"
 #include "journal_files.h"
 #include "results/results_file.h"
@@ -134,9 +135,9 @@ const JournalFault JournalFaults[] = {
 TEST(JournalFaults, LeaveTheDrillAndTheResultsLineAsTheyWere) {
     for (const JournalFault& fault : JournalFaults) {
         const std::string seen = RunUnprivileged([&] { return DrillWithSpoiltJournal(fault.arrange); });
-        EXPECT_EQ(seen, std::string("summary: Решено примеров: 3\rРешено правильно: 1\r\rЗакрыть программу?\n"
-                                    "results: ‹date and time›. Сложение-1, 1 мин., примеров: 3, "
-                                    "решено правильно: 1.\r\ntold:\n") +
+        EXPECT_EQ(seen, "summary: " + drill_texts::Summary(3, 1) +
+                            "\nresults: ‹date and time›. Сложение-1, 1 мин., примеров: 3, "
+                            "решено правильно: 1.\r\ntold:\n" +
                             fault.told + fault.left)
             << fault.what;
     }

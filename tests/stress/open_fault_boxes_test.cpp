@@ -5,6 +5,7 @@
 #include <string>
 
 #include "box_presser.h"
+#include "drill_texts.h"
 #include "drill/random_source.h"
 #include "results/results_file.h"
 #include "results/windows1251.h"
@@ -94,10 +95,13 @@ const OpenFault OpenFaults[] = {
 TEST(OpenFaultBoxes, NameTheFileAndTheReasonAndEndTheProgram) {
     for (const OpenFault& fault : OpenFaults) {
         const std::string seen = RunUnprivileged([&] { return StartUp(fault.arrange); });
-        EXPECT_EQ(seen, std::string("opened: no\nwindow shown: no\nexit status: 1\n"
-                                    "box: [Ошибка] Не удалось открыть файл \"‹folder›/Результаты.txt\" для записи "
-                                    "результатов: ") +
-                            fault.reason + ".\n\nПрограмма будет закрыта.\nfile: as it was")
+        EXPECT_EQ(seen, "opened: no\nwindow shown: no\nexit status: 1\nbox: [" +
+                            drill_texts::Text(drill_texts::ResultsFaultTitle) +
+                            "] " +
+                            drill_texts::OnScreen(drill_texts::ResultsFault(
+                                "Не удалось открыть файл \"‹folder›/Результаты.txt\" для записи результатов: " +
+                                std::string(fault.reason) + ".")) +
+                            "\nfile: as it was")
             << fault.what;
     }
 }

@@ -2,8 +2,10 @@
 #include <filesystem>
 
 #include "box_presser.h"
+#include "drill_texts.h"
 #include "open_files.h"
 #include "scratch_directory.h"
+#include "window/qt_text.h"
 #include "window_fixture.h"
 #include "results/windows1251.h"
 
@@ -34,10 +36,11 @@ TEST_F(RealFileFaults, AFullDiskEndsTheProgramWithABoxThatNamesTheFileAndWhy) {
 
     EXPECT_EQ(QApplication::exec(), 1);
     ASSERT_TRUE(why.Seen().seen);
-    EXPECT_EQ(why.Seen().title, QStringLiteral("Ошибка"));
-    EXPECT_EQ(why.Seen().text, QStringLiteral("Не удалось записать результат в файл \"%1\": "
-                                              "на диске не осталось места.\n\nПрограмма будет закрыта.")
-                                   .arg(QString::fromStdString(ResultsPath().string())));
+    EXPECT_EQ(why.Seen().title, window::ToQString(drill_texts::ResultsFaultTitle));
+    EXPECT_EQ(why.Seen().text.toStdString(),
+              drill_texts::OnScreen(drill_texts::ResultsFault("Не удалось записать результат в файл \"" +
+                                                              ResultsPath().string() +
+                                                              "\": на диске не осталось места.")));
     EXPECT_FALSE(window.isVisible());
     EXPECT_EQ(OpenDescriptorsOn(ResultsPath()), 0) << "the file is closed";
     EXPECT_EQ(fs::read_symlink(ResultsPath()), fs::path("/dev/full"));

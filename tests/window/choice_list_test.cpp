@@ -1,3 +1,5 @@
+#include "drill_texts.h"
+#include "window/qt_text.h"
 #include "window_fixture.h"
 
 namespace {
@@ -10,7 +12,7 @@ TEST_F(ChoiceList, APickWithTheMouseRecordsTheChoiceAndSetsTheCaptions) {
     EXPECT_EQ(Record().mode, drill::OperationMode::Random);
     EXPECT_EQ(Combo("operationList").currentText(), QStringLiteral(" Случайные"));
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Случайные действия"));
-    EXPECT_EQ(Label("operationCaption").text(), QStringLiteral("Действие"));
+    EXPECT_EQ(Label("operationCaption").text(), window::ToQString(drill_texts::OperationCaption));
 
     PickWithMouse(Combo("levelList"), 3);
     PickWithMouse(Combo("minutesList"), 4);
@@ -61,7 +63,7 @@ TEST_F(ChoiceList, TypingIntoTheEditFieldPicksNothing) {
     EXPECT_EQ(Record().mode, std::nullopt);
     EXPECT_EQ(Record().level, 0);
     EXPECT_EQ(Record().drillMinutes, 0);
-    EXPECT_EQ(window.windowTitle(), QStringLiteral("Цифрокрут!"));
+    EXPECT_EQ(window.windowTitle(), window::ToQString(drill_texts::StartCaption));
 }
 
 TEST_F(ChoiceList, ListIndexIsThePickUntilTheFieldIsTypedOverOrEmptied) {

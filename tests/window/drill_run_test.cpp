@@ -7,11 +7,15 @@
 #include <utility>
 
 #include "box_presser.h"
+#include "drill_texts.h"
+#include "window/qt_text.h"
 #include "window_fixture.h"
 
 namespace {
 
 using drill::BoxStyle;
+using window::ToQString;
+namespace texts = drill_texts;
 
 // Calls back whenever the watched widget is painted.
 class PaintWatch final : public QObject {
@@ -108,8 +112,8 @@ TEST_F(DrillRun, MissingChoicesAreNamedAndTheDrillDoesNotBegin) {
     window.Boxes().AnswerNext(Answer::Ok);
     PressStart();
     ASSERT_EQ(boxes.Shown().size(), 2u);
-    EXPECT_EQ(boxes.Shown()[1].title, "Внимание!");
-    EXPECT_EQ(boxes.Shown()[1].text, "Введите действие, время.");
+    EXPECT_EQ(boxes.Shown()[1].title, texts::MissingTitle);
+    EXPECT_EQ(boxes.Shown()[1].text, texts::Missing(true, false, true));
     EXPECT_TRUE(StartButton().isVisible());
     EXPECT_FALSE(Clock().isActive());
 }
@@ -175,20 +179,19 @@ TEST_F(DrillRun, AOneMinuteDrillEndsOnTheSixtiethTickAndNoSetsUpTheNext) {
     }
     EXPECT_EQ(boxes.Shown().size(), 1u) << "nothing but the welcome box yet";
 
-    window.Boxes().AnswerNext(Answer::Ok);  // "Время закончилось!"
+    window.Boxes().AnswerNext(Answer::Ok);  // time is up
     BoxPresser summary(BoxPresser::Press(QMessageBox::No), &window);
     ASSERT_NO_FATAL_FAILURE(Tick());
 
     ASSERT_TRUE(summary.Seen().seen);
-    EXPECT_EQ(summary.Seen().title, QStringLiteral(" Ваши успехи"));
-    EXPECT_EQ(summary.Seen().text.toStdString(), "Решено примеров: " + std::to_string(right + 3) +
-                                                     "\nРешено правильно: " + std::to_string(right) +
-                                                     "\n\nЗакрыть программу?");
+    EXPECT_EQ(summary.Seen().title, ToQString(texts::SummaryTitle));
+    EXPECT_EQ(summary.Seen().text.toStdString(),
+              texts::OnScreen(texts::Summary(static_cast<std::uint32_t>(right + 3), static_cast<std::uint32_t>(right))));
     EXPECT_EQ(summary.Seen().defaultButtonText, QStringLiteral("Да"));
     const auto& shown = boxes.Shown();
     ASSERT_EQ(shown.size(), 3u);
-    EXPECT_EQ(shown[1].title, " Внимание!");
-    EXPECT_EQ(shown[1].text, "Время закончилось!");
+    EXPECT_EQ(shown[1].title, texts::TimeUpTitle);
+    EXPECT_EQ(shown[1].text, texts::TimeUpText);
     EXPECT_EQ(shown[2].answer, Answer::No);
 
     ASSERT_EQ(results.lines.size(), 1u);
@@ -199,13 +202,13 @@ TEST_F(DrillRun, AOneMinuteDrillEndsOnTheSixtiethTickAndNoSetsUpTheNext) {
     // Back in the choosing phase.
     EXPECT_FALSE(Clock().isActive());
     EXPECT_TRUE(window.isVisible());
-    EXPECT_EQ(window.windowTitle(), QStringLiteral("Цифрокрут!"));
+    EXPECT_EQ(window.windowTitle(), ToQString(texts::StartCaption));
     EXPECT_EQ(window.BackColour(), window::ToQColor(drill::colours::ButtonFace));
     EXPECT_TRUE(Text("secondsBox").text().isEmpty());
     EXPECT_TRUE(Label("problem").text().isEmpty());
     EXPECT_FALSE(Text("answerBox").isEnabled());
     EXPECT_TRUE(StartButton().isVisible());
-    EXPECT_EQ(Label("operationCaption").text(), QStringLiteral("Выберите действие"));
+    EXPECT_EQ(Label("operationCaption").text(), ToQString(texts::ChooseOperationCaption));
     for (const char* list : {"operationList", "levelList", "minutesList"}) {
         EXPECT_TRUE(Combo(list).isEnabled()) << list;
         EXPECT_TRUE(Combo(list).currentText().isEmpty()) << list;

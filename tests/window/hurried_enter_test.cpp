@@ -3,14 +3,17 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include "drill_texts.h"
+#include "window/qt_text.h"
 #include "window_fixture.h"
 
 namespace {
 
 using Answer = drill::BoxAnswer;
+namespace texts = drill_texts;
 
-const QString TimeUpTitle = QStringLiteral(" Внимание!");
-const QString SummaryTitle = QStringLiteral(" Ваши успехи");
+const QString TimeUpTitle = window::ToQString(texts::TimeUpTitle);
+const QString SummaryTitle = window::ToQString(texts::SummaryTitle);
 
 // Enter every quarter of a second, 21 times, the first a tenth of a second
 // after the 58th tick: from two seconds before the drill's last tick to
@@ -136,9 +139,8 @@ TEST_F(HurriedEnter, NeitherEndOfDrillBoxIsSkippedUnread) {
     EXPECT_TRUE(seen.timeUpBoxGoneAfterOnePress);
     EXPECT_TRUE(seen.summaryUpAfterAHurriedPress) << "a hurried Enter answered the summary";
 
-    const std::string counts = "Решено примеров: " + std::to_string(seen.answersBeforeTheEnd) +
-                               "\nРешено правильно: 0\n\nЗакрыть программу?";
-    EXPECT_EQ(seen.summaryText.toStdString(), counts);
+    EXPECT_EQ(seen.summaryText.toStdString(),
+              texts::OnScreen(texts::Summary(static_cast<std::uint32_t>(seen.answersBeforeTheEnd), 0)));
     const auto& shown = boxes.Shown();
     ASSERT_EQ(shown.size(), 3u);
     EXPECT_EQ(shown[1].answer, Answer::Ok);

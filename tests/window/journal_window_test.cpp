@@ -6,6 +6,7 @@
 
 #include "journal/local_store.h"
 #include "journal/pupil.h"
+#include "drill_texts.h"
 #include "journal_files.h"
 #include "results/windows1251.h"
 #include "scratch_journal.h"
@@ -82,8 +83,7 @@ TEST_F(JournalWindow, ADrillLeavesOneRowAndOneAnswerRowPerEnter) {
     EXPECT_EQ(drill.choices.level, 2);
     EXPECT_EQ(drill.choices.minutes, 1);
     EXPECT_EQ(drill.pupil, journal::PupilName());
-    EXPECT_EQ(boxes.Shown().at(2).text, "Решено примеров: " + std::to_string(solved) + "\rРешено правильно: " +
-                                            std::to_string(correct) + "\r\rЗакрыть программу?");
+    EXPECT_EQ(boxes.Shown().at(2).text, drill_texts::Summary(solved, correct));
     EXPECT_TRUE(ResultsText(ResultsPath()).ends_with(". Случайные действия-2, 1 мин., примеров: " +
                                                      std::to_string(solved) + ", решено правильно: " +
                                                      std::to_string(correct) + ".\r\n"));

@@ -14,6 +14,7 @@
 #include "box_log.h"
 #include "box_presser.h"
 #include "drill/messages.h"
+#include "drill_texts.h"
 #include "window/message_boxes.h"
 #include "window/qt_text.h"
 
@@ -21,6 +22,7 @@ namespace {
 
 using drill::BoxKind;
 using drill::BoxStyle;
+namespace texts = drill_texts;
 using Answer = drill::BoxAnswer;
 
 TEST(MessageBoxSeam, QueuedAnswersGoToTheNextBoxesInOrderAndEveryBoxIsNoted) {
@@ -74,13 +76,12 @@ TEST(RealMessageBox, ShowsTitleTextAndRussianButtonsAndReturnsTheButtonsCode) {
         window::MessageBoxes realBoxes(owner);
         BoxLog boxes(realBoxes);
         BoxPresser presser(c.press);
-        EXPECT_EQ(boxes.Show(BoxKind::Summary, "Решено примеров: 3\rРешено правильно: 2\r\rЗакрыть программу?",
-                             c.style, " Ваши успехи"),
+        EXPECT_EQ(boxes.Show(BoxKind::Summary, texts::Summary(3, 2), c.style, texts::Text(texts::SummaryTitle)),
                   c.expected);
         const SeenBox& seen = presser.Seen();
         ASSERT_TRUE(seen.seen);
-        EXPECT_EQ(seen.title, QStringLiteral(" Ваши успехи"));
-        EXPECT_EQ(seen.text, QStringLiteral("Решено примеров: 3\nРешено правильно: 2\n\nЗакрыть программу?"));
+        EXPECT_EQ(seen.title, window::ToQString(texts::SummaryTitle));
+        EXPECT_EQ(seen.text.toStdString(), texts::OnScreen(texts::Summary(3, 2)));
         EXPECT_EQ(seen.icon, QMessageBox::NoIcon);
         EXPECT_EQ(seen.modality, Qt::ApplicationModal);
         QStringList shownButtons = seen.buttonTexts;
@@ -98,7 +99,7 @@ TEST(RealMessageBox, TextIsShownAsPlainTextNotMarkup) {
     QWidget owner;
     window::MessageBoxes boxes(owner);
     BoxPresser presser(BoxPresser::Press(QMessageBox::Ok));
-    boxes.Show(BoxKind::MissingChoice, "<b>5 < 7</b>", BoxStyle::OkOnly, "Внимание!");
+    boxes.Show(BoxKind::MissingChoice, "<b>5 < 7</b>", BoxStyle::OkOnly, texts::Text(texts::MissingTitle));
     ASSERT_TRUE(presser.Seen().seen);
     EXPECT_EQ(presser.Seen().format, Qt::PlainText);
 }
@@ -129,14 +130,14 @@ bool KeyboardOn(QMessageBox& box) {
 
 struct EndBox {
     BoxKind kind;
-    const char* title;
+    std::string_view title;
     BoxStyle style;
     Answer byDefault;  // what Enter picks
 };
 
 const EndBox EndBoxes[] = {
-    {BoxKind::TimeUp, " Внимание!", BoxStyle::OkOnly, Answer::Ok},
-    {BoxKind::Summary, " Ваши успехи", BoxStyle::YesNo, Answer::Yes},
+    {BoxKind::TimeUp, texts::TimeUpTitle, BoxStyle::OkOnly, Answer::Ok},
+    {BoxKind::Summary, texts::SummaryTitle, BoxStyle::YesNo, Answer::Yes},
 };
 
 // What a pupil still pressing Enter when a box came up met.
@@ -173,7 +174,7 @@ TEST(EndOfDrillBox, TakesKeysOnlyOnceTheKeyboardHasBeenQuiet) {
             QTest::qWait(QuietMs);
             Enter();
         });
-        EXPECT_EQ(boxes.Show(end.kind, "текст", end.style, end.title), end.byDefault);
+        EXPECT_EQ(boxes.Show(end.kind, "текст", end.style, texts::Text(end.title)), end.byDefault);
         EXPECT_TRUE(hurry.upAfterPresses);
         EXPECT_TRUE(hurry.upAfterHeldKey);
         EXPECT_TRUE(hurry.upAfterShortPause);
@@ -183,8 +184,8 @@ TEST(EndOfDrillBox, TakesKeysOnlyOnceTheKeyboardHasBeenQuiet) {
 // A click on a button answers an end-of-drill box the moment it is up.
 TEST(EndOfDrillBox, TakesAClickAtOnce) {
     for (const auto& [kind, title, style, button, expected] :
-         {std::tuple{BoxKind::TimeUp, " Внимание!", BoxStyle::OkOnly, QMessageBox::Ok, Answer::Ok},
-          std::tuple{BoxKind::Summary, " Ваши успехи", BoxStyle::YesNo, QMessageBox::No, Answer::No}}) {
+         {std::tuple{BoxKind::TimeUp, texts::TimeUpTitle, BoxStyle::OkOnly, QMessageBox::Ok, Answer::Ok},
+          std::tuple{BoxKind::Summary, texts::SummaryTitle, BoxStyle::YesNo, QMessageBox::No, Answer::No}}) {
         SCOPED_TRACE(title);
         QWidget owner;
         window::MessageBoxes boxes(owner);
@@ -198,7 +199,7 @@ TEST(EndOfDrillBox, TakesAClickAtOnce) {
             QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
             answeredAfterMs = up.elapsed();
         });
-        EXPECT_EQ(boxes.Show(kind, "текст", style, title), expected);
+        EXPECT_EQ(boxes.Show(kind, "текст", style, texts::Text(title)), expected);
         EXPECT_LT(answeredAfterMs, window::MessageBoxes::KeyQuiet.count());
         EXPECT_EQ(kindWhileUp, kind);
         EXPECT_EQ(boxes.KindOnScreen(), std::nullopt);
@@ -232,11 +233,10 @@ TEST(EveryBox, IsWideEnoughForItsWholeTitleInATitleBar) {
     using namespace drill::messages;
     const std::tuple<BoxKind, std::string_view, std::string, BoxStyle> shown[] = {
         {BoxKind::Welcome, WelcomeTitle, std::string(WelcomeText), BoxStyle::OkOnly},
-        {BoxKind::MissingChoice, MissingTitle, "Введите время.", BoxStyle::OkOnly},
+        {BoxKind::MissingChoice, MissingTitle, drill_texts::Missing(false, false, true), BoxStyle::OkOnly},
         {BoxKind::TimeUp, TimeUpTitle, std::string(TimeUpText), BoxStyle::OkOnly},
-        {BoxKind::Summary, SummaryTitle, "Решено примеров: 0\rРешено правильно: 0\r\rЗакрыть программу?",
-         BoxStyle::YesNo},
-        {BoxKind::ResultsFault, ResultsFaultTitle, "Не удалось открыть файл.\r\rПрограмма будет закрыта.",
+        {BoxKind::Summary, SummaryTitle, drill_texts::Summary(0, 0), BoxStyle::YesNo},
+        {BoxKind::ResultsFault, ResultsFaultTitle, drill_texts::ResultsFault("Не удалось открыть файл."),
          BoxStyle::OkOnly},
     };
     QFont titleFont(QStringLiteral("DejaVu Sans"));

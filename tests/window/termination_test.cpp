@@ -1,10 +1,12 @@
 #include <QTimer>
 
+#include "drill_texts.h"
 #include "window_fixture.h"
 
 namespace {
 
 using Answer = drill::BoxAnswer;
+namespace texts = drill_texts;
 
 // Counts how often a widget is shown.
 class ShowCounter : public QObject {
@@ -30,8 +32,8 @@ TEST_F(Termination, AResultsFileThatCannotBeOpenedEndsTheProgramBeforeTheWindowA
     EXPECT_EQ(counter.shows, 0);
     EXPECT_FALSE(window.isVisible());
     ASSERT_EQ(boxes.Shown().size(), 2u);
-    EXPECT_EQ(boxes.Shown()[1].title, "Ошибка");
-    EXPECT_EQ(boxes.Shown()[1].text, *results.openFailure + "\r\rПрограмма будет закрыта.");
+    EXPECT_EQ(boxes.Shown()[1].title, texts::ResultsFaultTitle);
+    EXPECT_EQ(boxes.Shown()[1].text, texts::ResultsFault(*results.openFailure));
 }
 
 // A line that cannot be written ends the running program with status 1;
@@ -51,7 +53,7 @@ TEST_F(Termination, ALineThatCannotBeWrittenEndsTheEventLoopWithAFailureStatus) 
     EXPECT_FALSE(window.isVisible());
     EXPECT_FALSE(Clock().isActive());
     EXPECT_EQ(results.closes, 1);
-    EXPECT_EQ(boxes.Shown().back().title, "Ошибка");
+    EXPECT_EQ(boxes.Shown().back().title, texts::ResultsFaultTitle);
 }
 
 TEST_F(Termination, YesInTheSummaryEndsTheRunningProgramNormally) {

@@ -1,4 +1,6 @@
 #include "box_presser.h"
+#include "drill_texts.h"
+#include "window/qt_text.h"
 #include "window_fixture.h"
 
 namespace {
@@ -10,7 +12,7 @@ TEST_F(WindowState, TheWelcomeBoxComesBeforeTheWindowIsShown) {
     ASSERT_TRUE(window.Open());
     ASSERT_TRUE(presser.Seen().seen);
     EXPECT_FALSE(presser.Seen().ownerVisible) << "the window waits for the welcome box";
-    EXPECT_EQ(presser.Seen().title, QStringLiteral("Программа \"Цифрокрут\""));
+    EXPECT_EQ(presser.Seen().title, window::ToQString(drill_texts::WelcomeTitle));
     EXPECT_EQ(presser.Seen().buttonTexts, QStringList{QStringLiteral("ОК")});
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(results.opens, 1);
@@ -18,7 +20,7 @@ TEST_F(WindowState, TheWelcomeBoxComesBeforeTheWindowIsShown) {
 
 TEST_F(WindowState, AFreshWindowIsInTheChoosingPhase) {
     ASSERT_NO_FATAL_FAILURE(Open());
-    EXPECT_EQ(window.windowTitle(), QStringLiteral("Цифрокрут!"));
+    EXPECT_EQ(window.windowTitle(), window::ToQString(drill_texts::StartCaption));
     EXPECT_EQ(window.BackColour(), window::ToQColor(drill::colours::ButtonFace));
     for (const char* name : {"answerBox", "secondsBox"}) {
         SCOPED_TRACE(name);
