@@ -14,6 +14,7 @@
 #include "column_text.h"
 #include "failure_text.h"
 #include "local_store.h"
+#include "server_connection.h"
 
 namespace journal {
 
@@ -96,8 +97,7 @@ private:
             }
             // The service names the server, the database and the user; a
             // connection that hangs gives up instead of holding the thread.
-            server_.setConnectOptions(QStringLiteral("service=%1;connect_timeout=10;application_name=tsifrokrut")
-                                          .arg(QString::fromStdString(settings_.service)));
+            server_.setConnectOptions(QString::fromStdString(ServerConnectOptions(settings_.service)));
         }
         if (!server_.open()) {
             Report("Сервер класса (служба " + Quoted(settings_.service) + ") недоступен: " +

@@ -92,8 +92,8 @@ public:
     StoreResult Answers(const std::string& drillId, std::uint32_t fromPosition, std::uint32_t limit,
                         std::vector<StoredAnswer>& answers);
 
-    // Drills that ended while this program ran them and that the class
-    // server has not taken yet, oldest first.
+    // Drills that ended while this program ran them, with every answer
+    // here, and that the class server has not taken yet, oldest first.
     StoreResult Unsent(std::vector<StoredDrill>& drills);
     StoreResult MarkSent(const std::string& drillId, WallTime at);
 
