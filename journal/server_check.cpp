@@ -23,6 +23,28 @@ std::string InQuotes(const std::string& text) { return "«" + text + "»"; }
 // The check over an open connection; the connection's name is the caller's.
 void CheckConnected(QSqlDatabase& db, ServerCheck& check) {
     QSqlQuery q(db);
+    // Whether the schema is there, and open to this role at all.
+    if (!q.exec(QStringLiteral("SELECT session_user::text, n.oid IS NOT NULL, "
+                               "n.oid IS NOT NULL AND has_schema_privilege(n.oid, 'USAGE') "
+                               "FROM (SELECT to_regnamespace('tsifrokrut') AS oid) AS n")) ||
+        !q.next()) {
+        check.lines.push_back("Сервер не ответил на вопрос о схеме: " + Said(q.lastError()) + ".");
+        check.ok = false;
+        return;
+    }
+    if (!q.value(1).toBool()) {
+        check.lines.push_back("В этой базе данных нет схемы программы «Цифрокрут». Администратору: выполнить "
+                              "файл class_server.sql в базе данных класса.");
+        check.ok = false;
+        return;
+    }
+    if (!q.value(2).toBool()) {
+        check.lines.push_back("Роль " + InQuotes(q.value(0).toString().toStdString()) +
+                              " не ученик, не учитель и не администратор программы «Цифрокрут»: ей нельзя ни "
+                              "отправлять занятия, ни читать их.");
+        check.ok = false;
+        return;
+    }
     if (!q.exec(QStringLiteral("SELECT tsifrokrut.schema_version()")) || !q.next()) {
         check.lines.push_back("На сервере нет схемы программы «Цифрокрут» нужной версии (" +
                               std::to_string(ServerSchemaVersion) + "); сервер ответил: " + Said(q.lastError()) +
