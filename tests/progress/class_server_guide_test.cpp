@@ -92,6 +92,12 @@ public:
         environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
         environment.insert(QStringLiteral("PGSERVICEFILE"), QString::fromStdString((school / "pg_service.conf").string()));
         environment.insert(QStringLiteral("XDG_CONFIG_DIRS"), QString::fromStdString((school / "xdg").string()));
+        // A sanitized build's programs report as the test's own would.
+        const QProcessEnvironment own = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
+            if (own.contains(QString::fromLatin1(name)))
+                environment.insert(QString::fromLatin1(name), own.value(QString::fromLatin1(name)));
+        }
         QStringList setpriv{QStringLiteral("--reuid=") + QString::fromStdString(name_),
                             QStringLiteral("--regid=") + QString::fromStdString(name_), QStringLiteral("--init-groups"),
                             program};
