@@ -16,7 +16,7 @@ struct SchemaStep {
     std::vector<std::string_view> statements;
 };
 
-// Every step so far, oldest first; the README shows the layout they make.
+// Every step so far, oldest first; docs/journal.md shows the layout they make.
 std::span<const SchemaStep> LocalSchemaSteps();
 
 struct Migration {

@@ -1,0 +1,72 @@
+#include "fact.h"
+
+#include <algorithm>
+#include <array>
+
+namespace fluency {
+
+namespace {
+
+bool TimesTableNumber(int n) { return n >= 2 && n <= 9; }
+bool UpToTen(int n) { return n >= 1 && n <= 10; }
+
+Fact Pair(Operation operation, int a, int b) {
+    return Fact{operation, static_cast<std::uint8_t>(std::min(a, b)), static_cast<std::uint8_t>(std::max(a, b))};
+}
+
+std::vector<Fact> Enumerate(Operation operation, int lowest, int highest) {
+    std::vector<Fact> facts;
+    for (int a = lowest; a <= highest; ++a) {
+        for (int b = a; b <= highest; ++b) facts.push_back(Pair(operation, a, b));
+    }
+    return facts;
+}
+
+}  // namespace
+
+std::optional<Fact> FactOf(Operation operation, int first, int second) {
+    switch (operation) {
+    case Operation::Addition:
+        if (UpToTen(first) && UpToTen(second)) return Pair(operation, first, second);
+        return std::nullopt;
+    case Operation::Subtraction: {
+        const int difference = first - second;
+        if (UpToTen(second) && UpToTen(difference)) return Pair(operation, second, difference);
+        return std::nullopt;
+    }
+    case Operation::Multiplication:
+        if (TimesTableNumber(first) && TimesTableNumber(second)) return Pair(operation, first, second);
+        return std::nullopt;
+    case Operation::Division: {
+        if (second == 0 || first % second != 0) return std::nullopt;
+        const int quotient = first / second;
+        if (TimesTableNumber(second) && TimesTableNumber(quotient)) return Pair(operation, second, quotient);
+        return std::nullopt;
+    }
+    }
+    return std::nullopt;
+}
+
+const std::vector<Fact>& FactsOf(Operation operation) {
+    static const std::array<std::vector<Fact>, 4> facts{
+        Enumerate(Operation::Addition, 1, 10),
+        Enumerate(Operation::Subtraction, 1, 10),
+        Enumerate(Operation::Multiplication, 2, 9),
+        Enumerate(Operation::Division, 2, 9),
+    };
+    return facts[static_cast<std::size_t>(operation) - 1];
+}
+
+std::string FactText(const Fact& fact) {
+    const std::string a = std::to_string(fact.smaller);
+    const std::string b = std::to_string(fact.larger);
+    switch (fact.operation) {
+    case Operation::Addition: return a + " + " + b;
+    case Operation::Subtraction: return std::to_string(fact.smaller + fact.larger) + " − " + a;
+    case Operation::Multiplication: return a + " × " + b;
+    case Operation::Division: return std::to_string(fact.smaller * fact.larger) + " : " + b;
+    }
+    return {};
+}
+
+}  // namespace fluency
