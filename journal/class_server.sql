@@ -178,7 +178,7 @@ CREATE OR REPLACE FUNCTION tsifrokrut.drill_arrives() RETURNS trigger
     LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
 BEGIN
     IF NEW.owner IS DISTINCT FROM session_user THEN
-        RAISE EXCEPTION 'a drill is stored only as the role that sends it, %', session_user
+        RAISE EXCEPTION 'занятие записывается только за ролью, которая его отправляет (%)', session_user
             USING ERRCODE = 'insufficient_privilege';
     END IF;
     NEW.pupil := coalesce((SELECT p.full_name FROM tsifrokrut.pupils AS p WHERE p.role = session_user),
@@ -186,7 +186,7 @@ BEGIN
     NEW.received_at := now();
     NEW.added_in := pg_current_xact_id();
     IF NEW.ended_at > now() + interval '1 day' THEN
-        RAISE EXCEPTION 'drill % ends at %, later than a day from now', NEW.id, NEW.ended_at
+        RAISE EXCEPTION 'занятие % кончается %, позже чем через сутки от часов сервера', NEW.id, NEW.ended_at
             USING ERRCODE = 'check_violation';
     END IF;
     RETURN NEW;
@@ -208,7 +208,7 @@ BEGIN
     WHERE d.added_in IS DISTINCT FROM pg_current_xact_id() OR d.owner IS DISTINCT FROM a.owner
     LIMIT 1;
     IF FOUND THEN
-        RAISE EXCEPTION 'answers of drill % come only in the transaction that adds the drill', stray
+        RAISE EXCEPTION 'ответы занятия % принимаются только вместе с самим занятием', stray
             USING ERRCODE = 'check_violation';
     END IF;
     RETURN NULL;
@@ -232,7 +232,7 @@ BEGIN
     INTO given, last_position, right_ones
     FROM tsifrokrut.answers AS a WHERE a.drill_id = NEW.id;
     IF given <> NEW.problems OR last_position <> given OR right_ones <> NEW.right_answers THEN
-        RAISE EXCEPTION 'drill % says % answers, % right, but comes with % (last at %), % right',
+        RAISE EXCEPTION 'в занятии % задач % и верных %, а пришло ответов % (последний под номером %), верных %',
             NEW.id, NEW.problems, NEW.right_answers, given, last_position, right_ones
             USING ERRCODE = 'check_violation';
     END IF;
