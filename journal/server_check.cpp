@@ -90,6 +90,12 @@ void CheckConnected(QSqlDatabase& db, ServerCheck& check) {
         if (listed && !classes.empty()) {
             check.lines.push_back("Роль " + role + " — учитель; сервер знает его как " + name + ", классы: " +
                                   classes + ".");
+            if (q.exec(QStringLiteral("SELECT (SELECT count(*) FROM tsifrokrut.pupils), "
+                                      "(SELECT count(*) FROM tsifrokrut.drills)")) &&
+                q.next()) {
+                check.lines.push_back("Учителю видны учеников: " + q.value(0).toString().toStdString() +
+                                      ", их занятий на сервере: " + q.value(1).toString().toStdString() + ".");
+            }
         } else {
             check.lines.push_back("Роль " + role + " — учитель, но за ней в списке учителей школы нет ни одного "
                                   "класса: ни одно занятие ей не видно. Администратору: tsifrokrut.add_teacher.");

@@ -197,7 +197,8 @@ TEST(ClassServerGuide, APupilsDrillReachesTheTeacherUnderTheListedName) {
     const Outcome teacherCheck = teacher.Run(program, {QStringLiteral("--check-server")}, root);
     EXPECT_EQ(teacherCheck.exitCode, 0) << teacherCheck.output << teacherCheck.errors;
     EXPECT_NE(teacherCheck.output.find("Роль «" + teacher.Name() +
-                                       "» — учитель; сервер знает его как «Ольга Петровна», классы: 3Б.\n"),
+                                       "» — учитель; сервер знает его как «Ольга Петровна», классы: 3Б.\n"
+                                       "Учителю видны учеников: 2, их занятий на сервере: 2.\n"),
               std::string::npos)
         << teacherCheck.output;
 
