@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -120,7 +121,8 @@ void Write(const fs::path& file, const std::string& text) {
 TEST(ClassServerGuide, APupilsDrillReachesTheTeacherUnderTheListedName) {
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs root: the test makes system accounts with useradd and runs the program as them";
-    QTemporaryDir scratch(QStringLiteral("/tmp/guide-XXXXXX"));
+    // In the system's temporary folder, which every account can pass through.
+    QTemporaryDir scratch(QDir::tempPath() + QStringLiteral("/guide-XXXXXX"));
     ASSERT_TRUE(scratch.isValid());
     const fs::path root = scratch.path().toStdString();
     fs::permissions(root, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
@@ -138,6 +140,8 @@ TEST(ClassServerGuide, APupilsDrillReachesTheTeacherUnderTheListedName) {
     const QString helper = QStringLiteral(CLASS_SERVER_ACCOUNT);
     if (pupil.Run(QStringLiteral("test"), {QStringLiteral("-x"), helper}, root).exitCode != 0)
         GTEST_SKIP() << "the build folder is closed to other accounts, so they cannot run the program";
+    if (pupil.Run(QStringLiteral("test"), {QStringLiteral("-w"), QStringLiteral(".")}, root).exitCode != 0)
+        GTEST_SKIP() << "the temporary folder (" << root << ") is closed to other accounts";
 
     // 1. The database and the schema, and the database closed to others.
     PostgresServer server;
