@@ -283,6 +283,24 @@ TEST_F(ClassRulesTest, ATeacherReadsTheirOwnClassesAndTheAdministratorAll) {
               "pupil_b,pupil_c");
 }
 
+// The administrator runs the schema file again, as after an update of the
+// program: the rows stay, the lists stay, and every check still holds.
+TEST_F(ClassRulesTest, RunningTheSchemaAgainKeepsRowsAndChecks) {
+    std::string error;
+    ASSERT_TRUE(CommittedAsPupil({DrillSql(DrillId(1), {}), AnswerSql(DrillId(1), 1, true),
+                                  AnswerSql(DrillId(1), 2, false)},
+                                 error))
+        << error;
+    server->SqlFile(database, ServerSchema);
+    EXPECT_EQ(As("teacher", "SELECT owner, pupil, problems FROM tsifrokrut.drills"), "pupil_a|Иванова Мария|2");
+    EXPECT_EQ(As("teacher", "SELECT count(*) FROM tsifrokrut.answers"), "2");
+    EXPECT_FALSE(CommittedAsPupil({AnswerSql(DrillId(1), 3, false)}, error));
+    DrillRow d;
+    d.problems = 3;
+    EXPECT_FALSE(CommittedAsPupil({DrillSql(DrillId(2), d), AnswerSql(DrillId(2), 1, true)}, error));
+    EXPECT_EQ(As("head", "SELECT count(*) FROM tsifrokrut.drills"), "1");
+}
+
 // A held Enter makes drills of very many answers: the program's own sending
 // still passes every check of the server.
 TEST_F(ClassRulesTest, TheProgramsOwnDrillsPassEveryCheck) {
