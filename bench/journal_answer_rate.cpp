@@ -39,7 +39,7 @@
 #include "drill/drill_journal.h"
 #include "drill/random_source.h"
 #include "journal/journal.h"
-#include "journal/lazy_journal.h"
+#include "journal/fault_keeping_journal.h"
 #include "results/results_file.h"
 #include "window/combo_box.h"
 #include "window/picture_button.h"
@@ -157,6 +157,30 @@ struct Figures {
     }
 };
 
+// The journal made as the first drill begins, as the window's LateJournal
+// makes the late module's, so that the first Start's time holds its opening.
+class JournalAtFirstDrill final : public drill::DrillJournal {
+public:
+    explicit JournalAtFirstDrill(journal::FaultKeepingJournal::SettingsSource settings)
+        : settings_(std::move(settings)) {}
+
+    void DrillBegun(const drill::DrillStart& start) override {
+        if (!made_) made_.emplace(settings_);
+        made_->DrillBegun(start);
+    }
+    void AnswerJudged(const drill::JudgedAnswer& answer) override {
+        if (made_) made_->AnswerJudged(answer);
+    }
+    void DrillEnded(drill::DrillEnding ending, std::uint32_t problems, std::uint32_t right) override {
+        if (made_) made_->DrillEnded(ending, problems, right);
+    }
+    journal::Journal* Opened() { return made_ ? made_->Opened() : nullptr; }
+
+private:
+    journal::FaultKeepingJournal::SettingsSource settings_;
+    std::optional<journal::FaultKeepingJournal> made_;
+};
+
 int main(int argc, char* argv[]) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     const int pacedSeconds = argc > 1 ? std::atoi(argv[1]) : 20;
@@ -170,7 +194,7 @@ int main(int argc, char* argv[]) {
     Figures pacedBare, pacedKept, flatBare, flatKept;
     journal::JournalWriter::CommitFigures commits;
     const auto withJournal = [&](int count, Pace pace) {
-        journal::LazyJournal lazy([&](journal::FaultLog& faults) {
+        JournalAtFirstDrill lazy([&](journal::FaultLog& faults) {
             journal::Journal::Settings settings = journal::Journal::ForThisPupil(faults);
             settings.folder = data;
             settings.service.reset();

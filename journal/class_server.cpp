@@ -1,15 +1,27 @@
 #include "class_server.h"
 
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QStringList>
-#include <QVariant>
-#include <atomic>
+#include <dlfcn.h>
+#include <libpq-fe.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <QString>
+#include <algorithm>
+#include <bit>
+#include <cerrno>
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <set>
-#include <vector>
+#include <stdexcept>
+#include <system_error>
+#include <type_traits>
+#include <utility>
 
 #include "column_text.h"
 #include "failure_text.h"
@@ -20,60 +32,383 @@ namespace journal {
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 // Answers go to the server this many to a statement.
 constexpr std::uint32_t AnswersPerStatement = 1000;
 constexpr int AnswerColumns = 10;
 
-QString Text(const std::string& utf8) {
+// Text as PostgreSQL takes it: valid UTF-8 without NUL characters.
+std::string Text(const std::string& utf8) {
     QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-    // PostgreSQL's text holds no NUL character.
     text.replace(QChar(u'\0'), QChar(QChar::ReplacementCharacter));
+    return text.toStdString();
+}
+
+std::string Number(double value) {
+    if (std::isnan(value)) return "NaN";
+    if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
+    char buffer[64];
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, written.ptr);
+}
+
+const std::string InsertDrill =
+    "INSERT INTO tsifrokrut.drills (id, pupil, machine, started_at, started_offset, ended_at, ended_offset, "
+    "operation_kind, operation_name, level, minutes, ending, problems, right_answers) "
+    "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14) ON CONFLICT (id) DO NOTHING";
+
+std::string InsertAnswers(std::size_t rows) {
+    std::string sql =
+        "INSERT INTO tsifrokrut.answers (drill_id, position, operation, first_number, second_number, expected, "
+        "typed, value_read, is_right, milliseconds) VALUES ";
+    int parameter = 0;
+    for (std::size_t row = 0; row < rows; ++row) {
+        sql += row == 0 ? "(" : ",(";
+        for (int column = 0; column < AnswerColumns; ++column) {
+            if (column > 0) sql += ',';
+            sql += '$' + std::to_string(++parameter);
+        }
+        sql += ')';
+    }
+    return sql;
+}
+
+std::vector<std::string> DrillValues(const StoredDrill& d) {
+    return {Text(d.id),
+            Text(d.pupil),
+            Text(d.machine),
+            UtcText(d.started).toStdString(),
+            std::to_string(d.started.offsetSeconds),
+            UtcText(*d.ended).toStdString(),
+            std::to_string(d.ended->offsetSeconds),
+            std::to_string(int{d.choices.operationKind}),
+            Text(d.choices.operationName),
+            std::to_string(int{d.choices.level}),
+            std::to_string(int{d.choices.minutes}),
+            EndingText(d.ending).toStdString(),
+            std::to_string(d.problems),
+            std::to_string(d.right)};
+}
+
+void AddAnswerValues(const std::string& drillId, const StoredAnswer& a, std::vector<std::string>& values) {
+    values.push_back(drillId);
+    values.push_back(std::to_string(a.position));
+    values.push_back(std::to_string(static_cast<int>(a.answer.operation)));
+    values.push_back(std::to_string(int{a.answer.firstNumber}));
+    values.push_back(std::to_string(int{a.answer.secondNumber}));
+    values.push_back(std::to_string(int{a.answer.expectedAnswer}));
+    values.push_back(Text(a.answer.typed));
+    values.push_back(Number(a.answer.valueRead));
+    values.push_back(a.answer.right ? "t" : "f");
+    values.push_back(std::to_string(a.answer.milliseconds));
+}
+
+std::string Trimmed(const char* message) {
+    std::string text = message != nullptr ? message : "";
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
     return text;
 }
 
-const QString InsertDrill = QStringLiteral(
-    "INSERT INTO tsifrokrut.drills (id, pupil, machine, started_at, started_offset, ended_at, ended_offset, "
-    "operation_kind, operation_name, level, minutes, ending, problems, right_answers) "
-    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (id) DO NOTHING");
-
-QString InsertAnswers(std::size_t rows) {
-    const QString row = QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-    QStringList values;
-    for (std::size_t i = 0; i < rows; ++i) values += row;
-    return QStringLiteral("INSERT INTO tsifrokrut.answers (drill_id, position, operation, first_number, "
-                          "second_number, expected, typed, value_read, is_right, milliseconds) VALUES ") +
-           values.join(u',');
+std::string Seconds(std::chrono::milliseconds timeout) {
+    return std::to_string((timeout.count() + 999) / 1000) + " с";
 }
 
-// What one pass did.
+// libpq, opened when a class server first needs it: a pupil without one
+// maps none of it, nor the TLS, Kerberos and LDAP libraries it brings.
+struct LibPq {
+    decltype(&::PQclear) clear = nullptr;
+    decltype(&::PQcmdTuples) cmdTuples = nullptr;
+    decltype(&::PQconnectPoll) connectPoll = nullptr;
+    decltype(&::PQconnectStartParams) connectStartParams = nullptr;
+    decltype(&::PQconsumeInput) consumeInput = nullptr;
+    decltype(&::PQerrorMessage) errorMessage = nullptr;
+    decltype(&::PQfinish) finish = nullptr;
+    decltype(&::PQflush) flush = nullptr;
+    decltype(&::PQgetResult) getResult = nullptr;
+    decltype(&::PQisBusy) isBusy = nullptr;
+    decltype(&::PQresultErrorField) resultErrorField = nullptr;
+    decltype(&::PQresultErrorMessage) resultErrorMessage = nullptr;
+    decltype(&::PQresultStatus) resultStatus = nullptr;
+    decltype(&::PQsendQueryParams) sendQueryParams = nullptr;
+    decltype(&::PQsetnonblocking) setnonblocking = nullptr;
+    decltype(&::PQsocket) socket = nullptr;
+    decltype(&::PQstatus) status = nullptr;
+};
+
+// Null when the system has no libpq.
+const LibPq* OpenLibPq() {
+    static const LibPq* const opened = []() -> const LibPq* {
+        void* library = ::dlopen("libpq.so.5", RTLD_NOW | RTLD_LOCAL);
+        if (library == nullptr) return nullptr;
+        static LibPq pq;
+        bool all = true;
+        const auto find = [&](auto& function, const char* name) {
+            function = std::bit_cast<std::remove_reference_t<decltype(function)>>(::dlsym(library, name));
+            all = all && function != nullptr;
+        };
+        find(pq.clear, "PQclear");
+        find(pq.cmdTuples, "PQcmdTuples");
+        find(pq.connectPoll, "PQconnectPoll");
+        find(pq.connectStartParams, "PQconnectStartParams");
+        find(pq.consumeInput, "PQconsumeInput");
+        find(pq.errorMessage, "PQerrorMessage");
+        find(pq.finish, "PQfinish");
+        find(pq.flush, "PQflush");
+        find(pq.getResult, "PQgetResult");
+        find(pq.isBusy, "PQisBusy");
+        find(pq.resultErrorField, "PQresultErrorField");
+        find(pq.resultErrorMessage, "PQresultErrorMessage");
+        find(pq.resultStatus, "PQresultStatus");
+        find(pq.sendQueryParams, "PQsendQueryParams");
+        find(pq.setnonblocking, "PQsetnonblocking");
+        find(pq.socket, "PQsocket");
+        find(pq.status, "PQstatus");
+        return all ? &pq : nullptr;
+    }();
+    return opened;
+}
+
+enum class Outcome { Done, Failed, Stopped };
+
+// One connection to the server, every wait of which ends at once when the
+// stop descriptor becomes readable.
+class Connection {
+public:
+    struct Reply {
+        Outcome outcome = Outcome::Failed;
+        std::string error;
+        std::string state;  // the SQLSTATE of the server's error, if it sent one
+        std::uint64_t rows = 0;
+    };
+
+    Connection(const LibPq& pq, int stopFd) : pq_(pq), stopFd_(stopFd) {}
+    ~Connection() { Close(); }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    bool IsOpen() const { return connection_ != nullptr && pq_.status(connection_) == CONNECTION_OK; }
+
+    // Never blocks: the connection is non-blocking, so the goodbye goes
+    // only if the socket takes it at once.
+    void Close() {
+        if (connection_ != nullptr) pq_.finish(connection_);
+        connection_ = nullptr;
+    }
+
+    Outcome Open(const std::string& service, std::chrono::milliseconds timeout, std::string& error) {
+        Close();
+        const auto parameters = ServerConnectionParameters(service);
+        std::vector<const char*> keys;
+        std::vector<const char*> values;
+        for (const auto& [key, value] : parameters) {
+            keys.push_back(key.c_str());
+            values.push_back(value.c_str());
+        }
+        keys.push_back(nullptr);
+        values.push_back(nullptr);
+        connection_ = pq_.connectStartParams(keys.data(), values.data(), 0);
+        if (connection_ == nullptr) {
+            error = "нет памяти";
+            return Outcome::Failed;
+        }
+        const auto deadline = Clock::now() + timeout;
+        PostgresPollingStatusType status =
+            pq_.status(connection_) == CONNECTION_BAD ? PGRES_POLLING_FAILED : PGRES_POLLING_WRITING;
+        while (status != PGRES_POLLING_OK) {
+            if (status == PGRES_POLLING_FAILED) {
+                error = Trimmed(pq_.errorMessage(connection_));
+                Close();
+                return Outcome::Failed;
+            }
+            const Outcome ready = Wait(status == PGRES_POLLING_READING ? POLLIN : POLLOUT, deadline);
+            if (ready != Outcome::Done) {
+                if (ready == Outcome::Failed) error = "сервер не ответил за " + Seconds(timeout);
+                Close();
+                return ready;
+            }
+            status = pq_.connectPoll(connection_);
+        }
+        if (pq_.setnonblocking(connection_, 1) != 0) {
+            error = Trimmed(pq_.errorMessage(connection_));
+            Close();
+            return Outcome::Failed;
+        }
+        return Outcome::Done;
+    }
+
+    // Runs one statement with its parameters bound, as text.
+    Reply Exec(const std::string& sql, const std::vector<std::string>& parameters, std::chrono::milliseconds timeout) {
+        if (!IsOpen()) return {Outcome::Failed, "нет соединения", {}, 0};
+        std::vector<const char*> values;
+        values.reserve(parameters.size());
+        for (const std::string& value : parameters) values.push_back(value.c_str());
+        if (pq_.sendQueryParams(connection_, sql.c_str(), static_cast<int>(values.size()), nullptr, values.data(),
+                              nullptr, nullptr, 0) == 0) {
+            return Lost();
+        }
+        const auto deadline = Clock::now() + timeout;
+        for (;;) {
+            const int flushed = pq_.flush(connection_);
+            if (flushed < 0) return Lost();
+            if (flushed == 0) break;
+            if (const Outcome ready = Wait(POLLIN | POLLOUT, deadline); ready != Outcome::Done)
+                return Unanswered(ready, timeout);
+            if (pq_.consumeInput(connection_) == 0) return Lost();
+        }
+        Reply reply{Outcome::Done, {}, {}, 0};
+        for (;;) {
+            while (pq_.isBusy(connection_) != 0) {
+                if (const Outcome ready = Wait(POLLIN, deadline); ready != Outcome::Done)
+                    return Unanswered(ready, timeout);
+                if (pq_.consumeInput(connection_) == 0) return Lost();
+            }
+            PGresult* result = pq_.getResult(connection_);
+            if (result == nullptr) break;
+            const ExecStatusType status = pq_.resultStatus(result);
+            if (reply.outcome == Outcome::Done) {
+                if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) {
+                    reply.rows = std::strtoull(pq_.cmdTuples(result), nullptr, 10);
+                } else {
+                    reply.outcome = Outcome::Failed;
+                    reply.error = Trimmed(pq_.resultErrorMessage(result));
+                    const char* state = pq_.resultErrorField(result, PG_DIAG_SQLSTATE);
+                    reply.state = state != nullptr ? state : "";
+                }
+            }
+            pq_.clear(result);
+        }
+        return reply;
+    }
+
+private:
+    // Waits until the socket is ready for `events`: Done; the deadline
+    // passed or the socket failed: Failed; the thread is asked to stop:
+    // Stopped.
+    Outcome Wait(short events, Clock::time_point deadline) const {
+        for (;;) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            if (left <= 0) return Outcome::Failed;
+            pollfd watched[2] = {{stopFd_, POLLIN, 0}, {pq_.socket(connection_), events, 0}};
+            const int ready = ::poll(watched, 2, static_cast<int>(std::min<long long>(left, INT_MAX)));
+            if (ready < 0 && errno != EINTR) return Outcome::Failed;
+            if (watched[0].revents != 0) return Outcome::Stopped;
+            if (ready > 0 && watched[1].revents != 0) return Outcome::Done;
+        }
+    }
+
+    Reply Lost() {
+        Reply reply{Outcome::Failed, Trimmed(pq_.errorMessage(connection_)), {}, 0};
+        Close();
+        return reply;
+    }
+
+    // A statement left without its answer leaves the connection useless.
+    Reply Unanswered(Outcome why, std::chrono::milliseconds timeout) {
+        Close();
+        if (why == Outcome::Stopped) return {Outcome::Stopped, {}, {}, 0};
+        return {Outcome::Failed, "сервер не ответил за " + Seconds(timeout), {}, 0};
+    }
+
+    const LibPq& pq_;
+    const int stopFd_;
+    PGconn* connection_ = nullptr;
+};
+
+// Errors of the server's state rather than of the drill: the drill is
+// tried again later.
+bool ServerTrouble(const std::string& state) {
+    static const std::set<std::string> classes = {"08", "40", "53", "55", "57", "58"};
+    return state.size() != 5 || classes.contains(state.substr(0, 2));
+}
+
+// What one try of one drill came to.
 enum class Sent { Done, ServerAway, Refused, Stopped };
+
+// The answers of a drill from a position on, at most a number of them;
+// false when they could not be read.
+using AnswerSource = std::function<bool(std::uint32_t from, std::uint32_t limit, std::vector<StoredAnswer>&)>;
+
+}  // namespace
+
+struct ClassServer::Shared {
+    Shared(Settings s, FaultLog& f) : settings(std::move(s)), faults(f), stopFd(::eventfd(0, EFD_CLOEXEC)) {
+        if (stopFd < 0) throw std::system_error(errno, std::generic_category(), "eventfd");
+    }
+    ~Shared() { ::close(stopFd); }
+    Shared(const Shared&) = delete;
+    Shared& operator=(const Shared&) = delete;
+
+    // Told to the fault log, unless the thread has been left behind and the
+    // log may be gone.
+    void Report(const std::string& reason) {
+        const std::lock_guard lock(mutex);
+        if (!abandoned) faults.Report(reason);
+    }
+
+    const Settings settings;
+    FaultLog& faults;
+    const int stopFd;  // readable once the thread is to stop
+
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::condition_variable passed;
+    std::condition_variable finished;
+    bool woken = false;
+    bool stopping = false;
+    bool abandoned = false;
+    bool done = false;
+    bool busy = false;
+    std::uint64_t passesAsked = 0;
+    std::uint64_t passesDone = 0;
+    std::size_t waiting = 0;
+    std::vector<HeldDrill> held;
+};
+
+namespace {
 
 // The thread's side: its own connections to the journal and to the server.
 class Sender {
 public:
-    Sender(const ClassServer::Settings& settings, FaultLog& faults) : settings_(settings), faults_(faults) {}
-    ~Sender() { CloseServer(); }
+    explicit Sender(ClassServer::Shared& shared)
+        : shared_(shared), settings_(shared.settings) {}
 
-    // Tries every drill waiting; returns how many still wait.
-    std::size_t Pass(const std::function<bool()>& stopping) {
-        if (!store_.IsOpen()) {
-            if (StoreResult failure = store_.Open()) {
-                Report(failure->reason);
-                return 0;
-            }
-        }
+    // Tries every drill waiting, those held in memory first; returns how
+    // many still wait.
+    std::size_t Pass(std::vector<HeldDrill>& held) {
         std::vector<StoredDrill> unsent;
-        if (StoreResult failure = store_.Unsent(unsent)) {
-            Report(failure->reason);
-            return 0;
+        if (OpenStore()) {
+            if (StoreResult failure = store_.Unsent(unsent)) Report(failure->reason);
         }
         std::erase_if(unsent, [&](const StoredDrill& d) { return refused_.contains(d.id); });
-        if (unsent.empty()) return 0;
-        if (!Connect()) return unsent.size();
+        if (unsent.empty() && held.empty()) return 0;
+        if (!Connect()) return unsent.size() + held.size();
+
+        while (!held.empty()) {
+            const HeldDrill& drill = held.front();
+            const Sent sent = Send(drill.drill, [&](std::uint32_t from, std::uint32_t limit,
+                                                    std::vector<StoredAnswer>& answers) {
+                const auto& all = drill.answers;
+                const std::size_t first = std::min<std::size_t>(from - 1, all.size());
+                const std::size_t last = std::min<std::size_t>(first + limit, all.size());
+                answers.assign(all.begin() + static_cast<std::ptrdiff_t>(first),
+                               all.begin() + static_cast<std::ptrdiff_t>(last));
+                return true;
+            });
+            if (sent != Sent::Done && sent != Sent::Refused) return unsent.size() + held.size();
+            held.erase(held.begin());
+        }
 
         std::size_t left = unsent.size();
         for (const StoredDrill& drill : unsent) {
-            const Sent sent = Send(drill, stopping);
+            const Sent sent =
+                Send(drill, [&](std::uint32_t from, std::uint32_t limit, std::vector<StoredAnswer>& answers) {
+                    if (StoreResult failure = store_.Answers(drill.id, from, limit, answers)) {
+                        Report(failure->reason);
+                        return false;
+                    }
+                    return true;
+                });
             if (sent == Sent::Done) {
                 if (StoreResult failure = store_.MarkSent(drill.id, WallTime::Now())) Report(failure->reason);
                 --left;
@@ -87,130 +422,137 @@ public:
     }
 
 private:
-    bool Connect() {
-        if (server_.isValid() && server_.isOpen()) return true;
-        if (!server_.isValid()) {
-            server_ = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connection_);
-            if (!server_.isValid()) {
-                Report("Сервер класса: в системе нет драйвера PostgreSQL для Qt.");
-                return false;
-            }
-            // The service names the server, the database and the user; a
-            // connection that hangs gives up instead of holding the thread.
-            server_.setConnectOptions(QString::fromStdString(ServerConnectOptions(settings_.service)));
-        }
-        if (!server_.open()) {
-            Report("Сервер класса (служба " + Quoted(settings_.service) + ") недоступен: " +
-                   server_.lastError().text().trimmed().toStdString() + ". Занятия будут отправлены позже.");
+    bool OpenStore() {
+        if (store_.IsOpen()) return true;
+        if (StoreResult failure = store_.Open()) {
+            Report(failure->reason);
             return false;
         }
         return true;
     }
 
-    void CloseServer() {
-        if (server_.isValid()) {
-            server_.close();
-            server_ = QSqlDatabase();
-            QSqlDatabase::removeDatabase(connection_);
+    bool Connect() {
+        if (!server_) {
+            const LibPq* pq = OpenLibPq();
+            if (pq == nullptr) {
+                Report("Сервер класса: в системе нет библиотеки libpq (пакет libpq5). Занятия будут отправлены "
+                       "позже.");
+                return false;
+            }
+            server_.emplace(*pq, shared_.stopFd);
         }
+        if (server_->IsOpen()) return true;
+        std::string error;
+        const Outcome opened = server_->Open(settings_.service, settings_.connectTimeout, error);
+        if (opened == Outcome::Failed) {
+            Report("Сервер класса (служба " + Quoted(settings_.service) + ") недоступен: " + error +
+                   ". Занятия будут отправлены позже.");
+        }
+        return opened == Outcome::Done;
+    }
+
+    Connection::Reply Exec(const std::string& sql, const std::vector<std::string>& values = {}) {
+        return server_->Exec(sql, values, settings_.replyTimeout);
     }
 
     // One drill and its answers, in one transaction.
-    Sent Send(const StoredDrill& d, const std::function<bool()>& stopping) {
-        QSqlQuery q(server_);
-        if (!server_.transaction()) return Failed(d, server_.lastError());
-        const auto rollback = [&](Sent why) {
-            server_.rollback();
-            return why;
-        };
-
-        q.prepare(InsertDrill);
-        for (const QVariant& value :
-             {QVariant(Text(d.id)), QVariant(Text(d.pupil)), QVariant(Text(d.machine)), QVariant(UtcText(d.started)),
-              QVariant(d.started.offsetSeconds), QVariant(UtcText(*d.ended)), QVariant(d.ended->offsetSeconds),
-              QVariant(int{d.choices.operationKind}), QVariant(Text(d.choices.operationName)),
-              QVariant(int{d.choices.level}), QVariant(int{d.choices.minutes}), QVariant(EndingText(d.ending)),
-              QVariant(qint64{d.problems}), QVariant(qint64{d.right})}) {
-            q.addBindValue(value);
-        }
-        if (!q.exec()) return rollback(Failed(d, q.lastError()));
+    Sent Send(const StoredDrill& d, const AnswerSource& answersFrom) {
+        Connection::Reply reply = Exec("BEGIN");
+        if (reply.outcome != Outcome::Done) return Failed(d, reply);
+        reply = Exec(InsertDrill, DrillValues(d));
+        if (reply.outcome != Outcome::Done) return Failed(d, reply);
 
         // Stored before: only the key was checked, and nothing more is sent.
-        if (q.numRowsAffected() == 1) {
-            std::optional<QSqlQuery> full;
+        if (reply.rows == 1) {
+            const std::string id = Text(d.id);
+            std::vector<StoredAnswer> answers;
+            std::vector<std::string> values;
             for (std::uint32_t from = 1;; from += AnswersPerStatement) {
-                if (stopping()) return rollback(Sent::Stopped);
-                std::vector<StoredAnswer> answers;
-                if (StoreResult failure = store_.Answers(d.id, from, AnswersPerStatement, answers)) {
-                    Report(failure->reason);
-                    return rollback(Sent::Stopped);
+                if (!answersFrom(from, AnswersPerStatement, answers)) {
+                    Exec("ROLLBACK");
+                    return Sent::Stopped;
                 }
                 if (answers.empty()) break;
-                QSqlQuery partial(server_);
-                QSqlQuery* insert = &partial;
-                if (answers.size() == AnswersPerStatement) {
-                    if (!full) {
-                        full.emplace(server_);
-                        full->prepare(InsertAnswers(AnswersPerStatement));
-                    }
-                    insert = &*full;
-                } else {
-                    partial.prepare(InsertAnswers(answers.size()));
-                }
-                for (const StoredAnswer& a : answers) {
-                    insert->addBindValue(Text(d.id));
-                    insert->addBindValue(qint64{a.position});
-                    insert->addBindValue(static_cast<int>(a.answer.operation));
-                    insert->addBindValue(int{a.answer.firstNumber});
-                    insert->addBindValue(int{a.answer.secondNumber});
-                    insert->addBindValue(int{a.answer.expectedAnswer});
-                    insert->addBindValue(Text(a.answer.typed));
-                    insert->addBindValue(a.answer.valueRead);
-                    insert->addBindValue(a.answer.right);
-                    insert->addBindValue(qint64{a.answer.milliseconds});
-                }
-                if (!insert->exec()) return rollback(Failed(d, insert->lastError()));
+                values.clear();
+                for (const StoredAnswer& a : answers) AddAnswerValues(id, a, values);
+                reply = Exec(InsertAnswers(answers.size()), values);
+                if (reply.outcome != Outcome::Done) return Failed(d, reply);
                 if (answers.size() < AnswersPerStatement) break;
             }
         }
-        if (!server_.commit()) return rollback(Failed(d, server_.lastError()));
+        reply = Exec("COMMIT");
+        if (reply.outcome != Outcome::Done) return Failed(d, reply);
         return Sent::Done;
     }
 
-    // A failure is the server's being away when the connection went with it;
-    // else the server refused this drill, which waits for the next run.
-    Sent Failed(const StoredDrill& d, const QSqlError& error) {
-        QSqlQuery probe(server_);
-        if (!server_.isOpen() || !probe.exec(QStringLiteral("SELECT 1"))) {
-            CloseServer();
-            Report("Связь с сервером класса (служба " + Quoted(settings_.service) +
-                   ") прервалась: " + error.text().trimmed().toStdString() + ". Занятия будут отправлены позже.");
-            return Sent::ServerAway;
+    // A failure is the server's being away when the connection went with it
+    // or the server's state was at fault; else the server refused this
+    // drill, which waits for the next run.
+    Sent Failed(const StoredDrill& d, const Connection::Reply& failure) {
+        if (failure.outcome == Outcome::Stopped) return Sent::Stopped;
+        if (server_->IsOpen() && !ServerTrouble(failure.state)) {
+            const Connection::Reply back = Exec("ROLLBACK");
+            if (back.outcome == Outcome::Stopped) return Sent::Stopped;
+            if (back.outcome == Outcome::Done) {
+                refused_.insert(d.id);
+                Report("Сервер класса не принял занятие " + d.id + ": " + failure.error + ".");
+                return Sent::Refused;
+            }
         }
-        refused_.insert(d.id);
-        Report("Сервер класса не принял занятие " + d.id + ": " + error.text().trimmed().toStdString() + ".");
-        return Sent::Refused;
+        server_->Close();
+        Report("Связь с сервером класса (служба " + Quoted(settings_.service) + ") прервалась: " + failure.error +
+               ". Занятия будут отправлены позже.");
+        return Sent::ServerAway;
     }
 
     void Report(const std::string& reason) {
         if (reason == lastReason_) return;
         lastReason_ = reason;
-        faults_.Report(reason);
+        shared_.Report(reason);
     }
 
-    static QString NewConnectionName() {
-        static std::atomic<int> count{0};
-        return QStringLiteral("class-server-%1").arg(++count);
-    }
-
+    ClassServer::Shared& shared_;
     const ClassServer::Settings& settings_;
-    FaultLog& faults_;
     LocalStore store_{settings_.journal};
-    QString connection_ = NewConnectionName();
-    QSqlDatabase server_;
+    std::optional<Connection> server_;  // once libpq is open
     std::set<std::string> refused_;
     std::string lastReason_;
 };
+
+void Run(const std::shared_ptr<ClassServer::Shared>& shared) {
+    ClassServer::Shared& s = *shared;
+    {
+        Sender sender(s);
+        std::vector<HeldDrill> held;
+        std::unique_lock lock(s.mutex);
+        for (;;) {
+            // Drills that could not go are tried again after the interval.
+            const auto woken = [&] { return s.stopping || s.woken; };
+            if (s.waiting > 0) {
+                s.wake.wait_for(lock, s.settings.retryInterval, woken);
+            } else {
+                s.wake.wait(lock, woken);
+            }
+            if (s.stopping) break;
+            s.woken = false;
+            std::move(s.held.begin(), s.held.end(), std::back_inserter(held));
+            s.held.clear();
+            const std::uint64_t pass = s.passesAsked;
+            s.busy = true;
+            lock.unlock();
+            const std::size_t left = sender.Pass(held);
+            lock.lock();
+            s.busy = false;
+            s.waiting = left;
+            s.passesDone = pass;
+            s.passed.notify_all();
+        }
+    }
+    const std::lock_guard lock(s.mutex);
+    s.done = true;
+    s.finished.notify_all();
+    s.passed.notify_all();
+}
 
 }  // namespace
 
@@ -225,61 +567,55 @@ bool ValidServiceName(std::string_view name) {
 }
 
 ClassServer::ClassServer(Settings settings, FaultLog& faults)
-    : settings_(std::move(settings)), faults_(faults), thread_([this] { Run(); }) {}
+    : shared_(std::make_shared<Shared>(std::move(settings), faults)),
+      thread_([shared = shared_] { Run(shared); }) {}
 
 ClassServer::~ClassServer() {
-    {
-        const std::lock_guard lock(mutex_);
-        stopping_ = true;
+    std::unique_lock lock(shared_->mutex);
+    shared_->stopping = true;
+    const std::uint64_t one = 1;
+    while (::write(shared_->stopFd, &one, sizeof one) < 0 && errno == EINTR) {
     }
-    wake_.notify_one();
-    thread_.join();
+    shared_->wake.notify_all();
+    if (shared_->finished.wait_for(lock, StopWait, [&] { return shared_->done; })) {
+        lock.unlock();
+        thread_.join();
+    } else {
+        shared_->abandoned = true;
+        lock.unlock();
+        thread_.detach();
+    }
 }
 
 void ClassServer::Wake() {
     {
-        const std::lock_guard lock(mutex_);
-        woken_ = true;
+        const std::lock_guard lock(shared_->mutex);
+        shared_->woken = true;
     }
-    wake_.notify_one();
+    shared_->wake.notify_one();
+}
+
+void ClassServer::SendHeld(HeldDrill drill) {
+    {
+        const std::lock_guard lock(shared_->mutex);
+        shared_->held.push_back(std::move(drill));
+        shared_->woken = true;
+    }
+    shared_->wake.notify_one();
 }
 
 std::size_t ClassServer::SendNow() {
-    std::unique_lock lock(mutex_);
-    const std::uint64_t pass = ++passesAsked_;
-    woken_ = true;
-    wake_.notify_one();
-    passed_.wait(lock, [&] { return passesDone_ >= pass || stopping_; });
-    return waiting_;
+    std::unique_lock lock(shared_->mutex);
+    const std::uint64_t pass = ++shared_->passesAsked;
+    shared_->woken = true;
+    shared_->wake.notify_one();
+    shared_->passed.wait(lock, [&] { return shared_->passesDone >= pass || shared_->stopping || shared_->done; });
+    return shared_->waiting;
 }
 
-bool ClassServer::Stopping() {
-    const std::lock_guard lock(mutex_);
-    return stopping_;
-}
-
-void ClassServer::Run() {
-    Sender sender(settings_, faults_);
-    std::unique_lock lock(mutex_);
-    for (;;) {
-        // Drills that could not go are tried again after the interval.
-        const auto woken = [&] { return stopping_ || woken_; };
-        if (waiting_ > 0) {
-            wake_.wait_for(lock, settings_.retryInterval, woken);
-        } else {
-            wake_.wait(lock, woken);
-        }
-        if (stopping_) break;
-        woken_ = false;
-        const std::uint64_t pass = passesAsked_;
-        lock.unlock();
-        const std::size_t left = sender.Pass([this] { return Stopping(); });
-        lock.lock();
-        waiting_ = left;
-        passesDone_ = pass;
-        passed_.notify_all();
-    }
-    passed_.notify_all();
+bool ClassServer::Busy() const {
+    const std::lock_guard lock(shared_->mutex);
+    return shared_->busy;
 }
 
 }  // namespace journal

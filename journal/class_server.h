@@ -1,15 +1,16 @@
 #pragma once
 
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
-#include <mutex>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include "fault_log.h"
+#include "stored_drill.h"
 
 namespace journal {
 
@@ -19,6 +20,10 @@ namespace journal {
 // password. While the server is out of reach the drills wait in the journal
 // and go later; the drill's UUID is the server's key, so a drill sent again
 // after a break is stored once.
+//
+// The thread talks to the server through libpq's non-blocking calls and
+// stops at once when asked, whatever the server does: a server that hangs
+// or whose machine is gone never holds the program's exit.
 class ClassServer {
 public:
     struct Settings {
@@ -26,10 +31,20 @@ public:
         std::string service;
         // How long drills that could not go wait before the next try.
         std::chrono::milliseconds retryInterval{std::chrono::minutes(1)};
+        // How long a connection may take, and a statement's answer.
+        std::chrono::milliseconds connectTimeout{std::chrono::seconds(10)};
+        std::chrono::milliseconds replyTimeout{std::chrono::seconds(30)};
     };
 
+    // How long the destructor waits for the thread at most. The thread
+    // leaves the network at once when told to stop, so this is only met
+    // when the system holds it, as in looking up the server's host name;
+    // then the thread is left behind to end with the program.
+    static constexpr std::chrono::milliseconds StopWait{1500};
+
     ClassServer(Settings settings, FaultLog& faults);
-    // Stops the thread, between two drills or between two batches of answers.
+    // Stops the thread; the drill being sent stays unsent in the journal and
+    // goes at the next run.
     ~ClassServer();
     ClassServer(const ClassServer&) = delete;
     ClassServer& operator=(const ClassServer&) = delete;
@@ -37,26 +52,22 @@ public:
     // Something new may wait: the thread looks at once.
     void Wake();
 
+    // A finished drill that the local journal could not keep, sent from
+    // memory. It goes with the next pass and is lost if the program ends
+    // before the server has taken it.
+    void SendHeld(HeldDrill drill);
+
     // Wakes the thread and waits until it has tried every drill waiting;
     // returns how many still wait.
     std::size_t SendNow();
 
+    // Whether the thread is trying to send now.
+    bool Busy() const;
+
+    struct Shared;
+
 private:
-    void Run();
-    bool Stopping();
-
-    const Settings settings_;
-    FaultLog& faults_;
-
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::condition_variable passed_;
-    bool woken_ = false;
-    bool stopping_ = false;
-    std::uint64_t passesAsked_ = 0;
-    std::uint64_t passesDone_ = 0;
-    std::size_t waiting_ = 0;
-
+    std::shared_ptr<Shared> shared_;
     std::thread thread_;
 };
 

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <mutex>
 
+#include "owner_only.h"
+
 namespace fs = std::filesystem;
 
 namespace journal {
@@ -47,6 +49,7 @@ void CutDown(const fs::path& note) {
     if (lines.size() > LinesKeptWhenCut) lines.erase(lines.begin(), lines.end() - LinesKeptWhenCut);
     fs::path cut = note;
     cut += ".new";
+    MakeOwnerOnlyFile(cut);
     {
         std::ofstream out(cut, std::ios::binary | std::ios::trunc);
         for (const std::string& line : lines) out << line << '\n';
@@ -65,7 +68,8 @@ fs::path FaultNoteFile() {
 void NoteFault(const fs::path& note, const Fault& fault) {
     const std::lock_guard lock(noteMutex);
     std::error_code error;
-    fs::create_directories(note.parent_path(), error);
+    MakeOwnerOnlyFolder(note.parent_path(), error);
+    MakeOwnerOnlyFile(note);
     {
         std::ofstream out(note, std::ios::binary | std::ios::app);
         out << LineOf(fault);
@@ -92,6 +96,10 @@ std::vector<Fault> NotedFaults(const fs::path& note) {
 }
 
 FaultLog::Sink StandardErrorAndNote(fs::path note) {
+    // A note left open to others by an older program is narrowed now, fault
+    // or none.
+    KeepToOwner(note.parent_path());
+    KeepToOwner(note);
     return [note = std::move(note)](const std::string& reason) {
         FaultLog::ToStandardError(reason);
         NoteFault(note, {WallTime::Now(), reason});

@@ -22,7 +22,8 @@ void NoteFault(const std::filesystem::path& note, const Fault& fault);
 // The faults in the note, oldest first; lines it cannot read are passed over.
 std::vector<Fault> NotedFaults(const std::filesystem::path& note);
 
-// The sink of the program's fault log: standard error and the note.
+// The sink of the program's fault log: standard error and the note. A note
+// already there is kept to its owner from now on.
 FaultLog::Sink StandardErrorAndNote(std::filesystem::path note = FaultNoteFile());
 
 }  // namespace journal

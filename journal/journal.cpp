@@ -58,9 +58,15 @@ Journal::Journal(const Settings& settings, FaultLog& faults)
                                : std::nullopt),
       writer_({JournalFile(settings.folder), settings.resultsFile, settings.pupil, settings.machine,
                settings.commitInterval},
-              faults, [this] {
+              faults,
+              [this] {
                   if (server_) server_->Wake();
-              }) {}
+              },
+              // Without a server there is nowhere for a drill held in memory to go.
+              settings.service ? std::function<void(HeldDrill)>([this](HeldDrill drill) {
+                  if (server_) server_->SendHeld(std::move(drill));
+              })
+                               : std::function<void(HeldDrill)>()) {}
 
 Journal::~Journal() = default;
 

@@ -23,10 +23,12 @@ bool Holds(const JournalEvent& event) {
 
 }  // namespace
 
-JournalWriter::JournalWriter(Settings settings, FaultLog& faults, std::function<void()> drillStored)
+JournalWriter::JournalWriter(Settings settings, FaultLog& faults, std::function<void()> drillStored,
+                             std::function<void(HeldDrill)> drillNotStored)
     : settings_(std::move(settings)),
       faults_(faults),
       drillStored_(std::move(drillStored)),
+      drillNotStored_(std::move(drillNotStored)),
       handedOver_(1),  // the opening of the journal, done first on the thread
       thread_([this] { Run(); }) {}
 
@@ -107,7 +109,9 @@ void JournalWriter::Run() {
         const std::uint64_t upTo = handedOver_;
         const bool stopping = stopping_;
         const std::uint64_t dropped = std::exchange(dropped_, 0);
+        const std::size_t retried = std::exchange(retried_, 0);
         lock.unlock();
+        if (drillNotStored_) Hold(batch, retried);
 
         if (dropped > 0) {
             Report("Журнал занятий не успевал записывать ответы, и " + std::to_string(dropped) +
@@ -118,6 +122,7 @@ void JournalWriter::Run() {
         const bool committed = Commit(batch);
         const auto took =
             std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - began);
+        if (drillNotStored_) HandOverHeld(committed);
 
         lock.lock();
         if (committed && events > 0) {
@@ -129,6 +134,7 @@ void JournalWriter::Run() {
         }
         if (!committed && !batch.empty() && !stopping) {
             // Tried again after the interval, before anything handed over since.
+            retried_ = batch.size();
             batch.insert(batch.end(), std::make_move_iterator(waiting_.begin()),
                          std::make_move_iterator(waiting_.end()));
             waiting_.swap(batch);
@@ -167,6 +173,37 @@ bool JournalWriter::Commit(std::vector<JournalEvent>& batch) {
     batch.clear();
     if (finished && drillStored_) drillStored_();
     return true;
+}
+
+// Follows the drill being recorded in memory, from the events of the batch
+// not seen before.
+void JournalWriter::Hold(const std::vector<JournalEvent>& batch, std::size_t from) {
+    for (std::size_t i = from; i < batch.size(); ++i) {
+        const JournalEvent& event = batch[i];
+        if (const auto* began = std::get_if<DrillBegan>(&event)) {
+            holding_.emplace(HeldDrill{*began->row, {}});
+        } else if (!holding_) {
+            continue;
+        } else if (const auto* given = std::get_if<AnswerGiven>(&event)) {
+            const auto position = static_cast<std::uint32_t>(holding_->answers.size() + 1);
+            holding_->answers.push_back({position, given->answer});
+        } else if (const auto* finished = std::get_if<DrillFinished>(&event)) {
+            holding_->drill.ended = finished->at;
+            holding_->drill.ending = finished->ending;
+            holding_->drill.problems = finished->problems;
+            holding_->drill.right = finished->right;
+            finished_.push_back(std::move(*holding_));
+            holding_.reset();
+        }
+    }
+}
+
+// Finished drills whose end the journal took are in it; the others go on
+// from memory.
+void JournalWriter::HandOverHeld(bool committed) {
+    if (!committed)
+        for (HeldDrill& drill : finished_) drillNotStored_(std::move(drill));
+    finished_.clear();
 }
 
 // The start of the drill the journal goes on with: lines of the results

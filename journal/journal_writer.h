@@ -18,8 +18,9 @@
 namespace journal {
 
 // Keeps the journal on a thread of its own. The drill hands each event over
-// in well under a microsecond, and the thread commits what has gathered at
-// least once a second and at once at the end of a drill. Faults never reach
+// in well under a microsecond, and the thread commits what has gathered
+// every commit interval (half a second unless told) and at once at the end
+// of a drill. Faults never reach
 // the caller: their reasons go to the fault log, and the drill goes on.
 class JournalWriter final : public drill::DrillJournal {
 public:
@@ -34,8 +35,11 @@ public:
 
     // Starts the thread, which opens the journal. `drillStored` is called on
     // that thread once the journal is open and after each finished drill is
-    // committed.
-    JournalWriter(Settings settings, FaultLog& faults, std::function<void()> drillStored = {});
+    // committed. Given `drillNotStored`, the writer also holds the drill
+    // being recorded in memory, and hands it over on that thread when the
+    // drill has finished and the journal could not take its end.
+    JournalWriter(Settings settings, FaultLog& faults, std::function<void()> drillStored = {},
+                  std::function<void(HeldDrill)> drillNotStored = {});
     // Commits what is waiting and stops the thread.
     ~JournalWriter() override;
     JournalWriter(const JournalWriter&) = delete;
@@ -66,6 +70,8 @@ private:
     void HandOver(JournalEvent event, bool urgent);
     void Run();
     bool Commit(std::vector<JournalEvent>& batch);
+    void Hold(const std::vector<JournalEvent>& batch, std::size_t from);
+    void HandOverHeld(bool committed);
     WallTime KeepsFrom(const std::vector<JournalEvent>& batch) const;
     bool OpenStore(WallTime keepsFrom);
     bool MoveAside(WallTime keepsFrom);
@@ -77,6 +83,7 @@ private:
     const WallTime created_ = WallTime::Now();
     FaultLog& faults_;
     const std::function<void()> drillStored_;
+    const std::function<void(HeldDrill)> drillNotStored_;
 
     mutable std::mutex mutex_;
     std::condition_variable wake_;
@@ -89,6 +96,8 @@ private:
     bool stopping_ = false;
     bool healthy_ = false;
     std::uint64_t dropped_ = 0;
+    // Events at the front of waiting_ that failed once and are tried again.
+    std::size_t retried_ = 0;
     CommitFigures figures_;
 
     // The thread's own.
@@ -96,6 +105,8 @@ private:
     std::optional<RunningDrill> running_;
     std::string lastReason_;
     bool importTried_ = false;
+    std::optional<HeldDrill> holding_;  // the drill being recorded, for drillNotStored_
+    std::vector<HeldDrill> finished_;   // its end not yet committed
 
     std::thread thread_;
 };

@@ -13,6 +13,7 @@
 #include "column_text.h"
 #include "failure_text.h"
 #include "local_schema.h"
+#include "owner_only.h"
 #include "results/failure_text.h"
 
 namespace fs = std::filesystem;
@@ -141,11 +142,14 @@ StoreResult LocalStore::Open() {
         if (!fs::exists(file_, missing)) return std::nullopt;  // an empty journal, open_ stays false
     } else {
         std::error_code error;
-        fs::create_directories(folder, error);
+        MakeOwnerOnlyFolder(folder, error);
         if (error) return StoreFailure{cannotOpen + ": " + results::SystemErrorReason(error.value()) + "."};
         // SQLite keeps its WAL and index files beside the journal.
         if (::access(folder.c_str(), W_OK | X_OK) != 0)
             return StoreFailure{cannotOpen + ": " + results::SystemErrorReason(errno) + "."};
+        // SQLite gives the WAL and index files the journal's own mode.
+        MakeOwnerOnlyFile(file_);
+        for (const char* companion : {"-wal", "-shm"}) KeepToOwner(file_.string() + companion);
     }
 
     if (ForeignFile(file_)) return StoreFailure{cannotOpen + ": файл журнала повреждён.", true};

@@ -3,6 +3,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStringList>
 #include <QVariant>
 
 #include "class_server.h"
@@ -132,7 +133,12 @@ ServerCheck CheckServer(const std::optional<std::string>& service, const std::fi
                 check.lines.push_back("В системе нет драйвера PostgreSQL для Qt (пакет libqt6sql6-psql).");
                 check.ok = false;
             } else {
-                db.setConnectOptions(QString::fromStdString(ServerConnectOptions(*service)));
+                // The sender's own parameters, and as long a wait for the
+                // connection as it allows.
+                QStringList options{QStringLiteral("connect_timeout=10")};
+                for (const auto& [key, value] : ServerConnectionParameters(*service))
+                    options += QString::fromStdString(key + "=" + value);
+                db.setConnectOptions(options.join(u';'));
                 if (!db.open()) {
                     check.lines.push_back("Сервер класса (служба " + InQuotes(*service) +
                                           ") недоступен: " + Said(db.lastError()) + ".");

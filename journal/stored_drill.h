@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "drill/drill_journal.h"
 
@@ -49,6 +50,13 @@ struct StoredDrill {
 struct StoredAnswer {
     std::uint32_t position = 0;  // 1 for the drill's first answer
     drill::JudgedAnswer answer;
+};
+
+// A finished drill with its answers, held in memory because the local
+// journal could not keep it.
+struct HeldDrill {
+    StoredDrill drill;
+    std::vector<StoredAnswer> answers;
 };
 
 }  // namespace journal

@@ -2,7 +2,7 @@
 #include <memory>
 
 #include "journal/fault_note.h"
-#include "journal/lazy_journal.h"
+#include "journal/fault_keeping_journal.h"
 #include "media_sound.h"
 #include "window/late_module.h"
 
@@ -17,8 +17,8 @@ class Module final : public QObject, public window::LateModule {
 public:
     std::unique_ptr<window::Sound> MakeSound() override { return std::make_unique<MediaSound>(); }
     std::unique_ptr<drill::DrillJournal> MakeJournal() override {
-        return std::make_unique<journal::LazyJournal>(journal::Journal::ForThisPupil,
-                                                      journal::StandardErrorAndNote());
+        return std::make_unique<journal::FaultKeepingJournal>(journal::Journal::ForThisPupil,
+                                                              journal::StandardErrorAndNote());
     }
 };
 

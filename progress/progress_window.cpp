@@ -26,6 +26,7 @@
 #include "drill_table_model.h"
 #include "journal_faults.h"
 #include "journal_location.h"
+#include "journal/local_store.h"
 #include "russian.h"
 #include "table_csv.h"
 #include "weak_facts.h"
@@ -81,6 +82,27 @@ QString SummaryOf(const std::vector<DrillRow>& drills, const std::vector<std::ui
     return text + QLatin1Char('.');
 }
 
+// With a class server named: how many finished drills of the local journal
+// the server has not taken yet, and since when, in one sentence; nothing
+// when none waits or the journal cannot say.
+QString UnsentSentence(const QString& journalFile) {
+    journal::LocalStore store(journalFile.toStdString(), journal::LocalStore::Access::ReadOnly);
+    std::vector<journal::StoredDrill> unsent;
+    if (store.Open() || !store.IsOpen() || store.Unsent(unsent) || unsent.empty()) return {};
+    const journal::WallTime* since = nullptr;
+    for (const journal::StoredDrill& drill : unsent) {
+        if (drill.ended && (since == nullptr || drill.ended->utcMilliseconds < since->utcMilliseconds))
+            since = &*drill.ended;
+    }
+    QString text = QStringLiteral("Ждут отправки на сервер класса занятий: %1").arg(unsent.size());
+    if (since != nullptr) {
+        const QDateTime at =
+            QDateTime::fromMSecsSinceEpoch(since->utcMilliseconds, Qt::OffsetFromUTC, since->offsetSeconds);
+        text += QStringLiteral(", первое из них — с %1").arg(at.toString(QStringLiteral("dd.MM.yyyy, HH:mm")));
+    }
+    return text + QStringLiteral(". Они уйдут, когда сервер будет доступен.");
+}
+
 }  // namespace
 
 ProgressWindow::ProgressWindow(QString journalFile, std::optional<JournalPlace> classServer, QString faultNote,
@@ -99,6 +121,7 @@ ProgressWindow::ProgressWindow(QString journalFile, std::optional<JournalPlace> 
                   QStringLiteral("Сохранить отчёт на одной странице в файл PDF"), this)),
       print_(Button(QStringLiteral("&Печать отчёта…"), QStringLiteral("Напечатать отчёт"),
                     QStringLiteral("Напечатать отчёт на одной странице"), this)),
+      unsent_(new QLabel(this)),
       message_(new QLabel(this)),
       summary_(new QLabel(this)),
       pages_(new QTabWidget(this)),
@@ -121,6 +144,10 @@ ProgressWindow::ProgressWindow(QString journalFile, std::optional<JournalPlace> 
     for (const PeriodRow& row : Periods) periods_->addItem(QString::fromUtf8(row.listItem));
     periods_->setCurrentIndex(1);
 
+    unsent_->setWordWrap(true);
+    unsent_->setAccessibleName(QStringLiteral("Неотправленные занятия"));
+    unsent_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    unsent_->hide();
     message_->setWordWrap(true);
     message_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     message_->setAccessibleName(QStringLiteral("Сообщение о журнале"));
@@ -168,6 +195,7 @@ ProgressWindow::ProgressWindow(QString journalFile, std::optional<JournalPlace> 
     choices->addWidget(pdf_);
     choices->addWidget(print_);
     auto* layout = new QVBoxLayout(this);
+    layout->addWidget(unsent_);
     layout->addLayout(choices);
     layout->addWidget(message_);
     layout->addWidget(summary_);
@@ -246,6 +274,10 @@ void ProgressWindow::Load() {
         loader_->Start(place_, drills_);
     } else {
         answersRead_ = true;
+    }
+    if (classServer_) {
+        unsent_->setText(UnsentSentence(journalFile_));
+        unsent_->setVisible(!unsent_->text().isEmpty());
     }
     FillPupils();
     ShowMessages();

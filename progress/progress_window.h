@@ -48,6 +48,8 @@ public:
     ChartsPage* Charts() const { return charts_; }
     WeakFactsPage* WeakFacts() const { return weakFacts_; }
     QLabel* Message() const { return message_; }
+    // How many drills wait to go to the class server, and since when.
+    QLabel* Unsent() const { return unsent_; }
     QLabel* Summary() const { return summary_; }
     const QSortFilterProxyModel& SortedTable() const { return *sorted_; }
     bool AnswersRead() const { return answersRead_; }
@@ -92,6 +94,7 @@ private:
     QPushButton* csv_;
     QPushButton* pdf_;
     QPushButton* print_;
+    QLabel* unsent_;
     QLabel* message_;
     QLabel* summary_;
     QTabWidget* pages_;

@@ -2,6 +2,9 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QSettings>
+#include <QTimer>
+#include <QWidget>
 #include <cstdio>
 #include <utility>
 
@@ -12,6 +15,14 @@ namespace window {
 namespace {
 
 const QEvent::Type MakeJournalEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
+
+// Whether the settings name a class server, read as journal::ServerService
+// reads them, without Qt SQL: the user's file, then the school's.
+bool ClassServerNamed() {
+    const QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("tsifrokrut"),
+                             QStringLiteral("tsifrokrut"));
+    return !settings.value(QStringLiteral("server/service")).toString().trimmed().isEmpty();
+}
 
 }  // namespace
 
@@ -51,12 +62,34 @@ void LateJournal::customEvent(QEvent* event) {
     if (event->type() == MakeJournalEvent) MakeAndHandOn();
 }
 
-void LateJournal::MakeAndHandOn() {
-    if (!sought_) {
-        sought_ = true;
-        if (LateModule* module = LoadLateModule(moduleFolders_)) journal_ = module->MakeJournal();
-        if (!journal_) std::fputs("Журнал занятий не ведётся: модуль программы не найден.\n", stderr);
+void LateJournal::SendWaitingOnceShown(QWidget& shown) {
+    if (sought_ || shown_ != nullptr) return;
+    shown_ = &shown;
+    shown.installEventFilter(this);
+}
+
+bool LateJournal::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == shown_ && event->type() == QEvent::Paint) {
+        shown_->removeEventFilter(this);
+        // A zero timer comes once the events waiting, the painting's among
+        // them, are done.
+        QTimer::singleShot(0, this, &LateJournal::SendWaiting);
     }
+    return false;
+}
+
+void LateJournal::SendWaiting() {
+    if (!sought_ && ClassServerNamed()) Make();
+}
+
+void LateJournal::Make() {
+    sought_ = true;
+    if (LateModule* module = LoadLateModule(moduleFolders_)) journal_ = module->MakeJournal();
+    if (!journal_) std::fputs("Журнал занятий не ведётся: модуль программы не найден.\n", stderr);
+}
+
+void LateJournal::MakeAndHandOn() {
+    if (!sought_) Make();
     std::vector<Told> waiting = std::exchange(waiting_, {});
     if (journal_)
         for (Told& told : waiting) told(*journal_);

@@ -8,15 +8,18 @@
 
 #include "drill/drill_journal.h"
 
+class QWidget;
+
 namespace window {
 
 // The journal of every drill and answer, kept by the late module
-// (late_module.h). Nothing is loaded until the first drill begins, and then
-// only once the window has painted what the drill put on it, as with the
-// music: what the drill tells the journal before that waits, in order, and
-// is handed on when the module's journal is made. Without the module the
-// drills go unrecorded in the journal, and say so once on the standard
-// error; the results file is kept as ever.
+// (late_module.h), and the one part of the journal that waits: nothing is
+// loaded until the first drill begins, and then only once the window has
+// painted what the drill put on it, as with the music. What the drill tells
+// the journal before that waits, in order, and is handed on when the
+// module's journal is made; that journal is open from the first. Without
+// the module the drills go unrecorded in the journal, and say so once on
+// the standard error; the results file is kept as ever.
 class LateJournal final : public QObject, public drill::DrillJournal {
     Q_OBJECT
 public:
@@ -29,22 +32,32 @@ public:
     void AnswerJudged(const drill::JudgedAnswer& answer) override;
     void DrillEnded(drill::DrillEnding ending, std::uint32_t problems, std::uint32_t right) override;
 
+    // When the settings name a class server, makes the journal once `shown`
+    // has been painted and the program is idle, so that drills which earlier
+    // runs left unsent go without waiting for the next drill. Without a
+    // class server nothing is loaded before the first drill.
+    void SendWaitingOnceShown(QWidget& shown);
+
     // The module's journal once made, else null.
     drill::DrillJournal* Made() const { return journal_.get(); }
     bool Waiting() const { return !waiting_.empty(); }
 
 protected:
     void customEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     using Told = std::function<void(drill::DrillJournal&)>;
     void Tell(Told told);
+    void Make();
     void MakeAndHandOn();
+    void SendWaiting();
 
     QStringList moduleFolders_;
     std::vector<Told> waiting_;
     bool sought_ = false;
     std::unique_ptr<drill::DrillJournal> journal_;
+    QWidget* shown_ = nullptr;
 };
 
 }  // namespace window

@@ -34,8 +34,9 @@ class LateModule {
 public:
     virtual ~LateModule() = default;
     virtual std::unique_ptr<Sound> MakeSound() = 0;
-    // The pupil's journal of every drill and answer, opened when its first
-    // drill begins; its faults go to the standard error.
+    // The pupil's journal of every drill and answer, opened at once (and so
+    // sending on to the class server what earlier runs left unsent); its
+    // faults go to the standard error and the fault note.
     virtual std::unique_ptr<drill::DrillJournal> MakeJournal() = 0;
 };
 
@@ -59,7 +60,7 @@ public:
 
 }  // namespace window
 
-#define TSIFROKRUT_LATE_MODULE_IID "ru.tsifrokrut.LateModule/2"
+#define TSIFROKRUT_LATE_MODULE_IID "ru.tsifrokrut.LateModule/3"
 Q_DECLARE_INTERFACE(window::LateModule, TSIFROKRUT_LATE_MODULE_IID)
 #define TSIFROKRUT_PROGRESS_MODULE_IID "ru.tsifrokrut.ProgressModule/2"
 Q_DECLARE_INTERFACE(window::ProgressModule, TSIFROKRUT_PROGRESS_MODULE_IID)

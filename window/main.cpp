@@ -81,5 +81,6 @@ int main(int argc, char* argv[]) {
     window::Program program(results, random, journal);
 
     if (!program.window.Open()) return *program.window.TerminationStatus();
+    journal.SendWaitingOnceShown(program.window);
     return QApplication::exec();
 }

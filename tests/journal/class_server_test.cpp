@@ -2,21 +2,29 @@
 
 #include <gtest/gtest.h>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
 #include "journal/column_text.h"
 #include "journal/journal.h"
+#include "journal/local_store.h"
 #include "journal_files.h"
 #include "postgres_server.h"
 #include "scratch_directory.h"
+#include "unprivileged_run.h"
 
 namespace fs = std::filesystem;
 using namespace journal;
@@ -165,6 +173,118 @@ TEST_F(ClassServerTest, AServerStoppedDuringADrillGetsItExactlyOnce) {
     EXPECT_EQ(AsTeacher("SELECT count(*) FROM tsifrokrut.drills"), "2");
     EXPECT_EQ(AsTeacher(answersOfSecond), "1200|400");
     EXPECT_EQ(AsTeacher("SELECT count(*) FROM tsifrokrut.answers"), "1210");
+}
+
+// With the local journal off, a drill goes to the server from memory, with
+// every answer, and the teacher's data has no gap.
+TEST_F(ClassServerTest, ADrillTheJournalCouldNotKeepGoesFromMemory) {
+    const struct {
+        const char* what;
+        std::function<void(const fs::path& folder)> arrange;
+    } offs[] = {
+        {"a read-only data folder", [](const fs::path& folder) { fs::permissions(folder, fs::perms(0555)); }},
+        {"a journal of a newer program",
+         [](const fs::path& folder) {
+             {
+                 LocalStore made(JournalFile(folder));
+                 ASSERT_EQ(made.Open(), std::nullopt);
+             }
+             SqliteLook(JournalFile(folder)).Column(QStringLiteral("PRAGMA user_version = 99"));
+             fs::permissions(JournalFile(folder), fs::perms(0666));
+             fs::permissions(folder, fs::perms(0777));
+         }},
+    };
+    fs::permissions(scratch.Path(), fs::perms(0777));
+    for (const auto& off : offs) {
+        SCOPED_TRACE(off.what);
+        const fs::path folder = scratch.Path() / off.what;
+        fs::create_directory(folder);
+        off.arrange(folder);
+        // Permission bits stop everyone but root: the pupil is somebody else.
+        const std::string report = RunUnprivileged([&] {
+            Journal journal(Pupil("pupil_a", "Иванова Мария", folder), faults);
+            Drill(journal, 1200);
+            journal.Writer().Flush();
+            return std::string(journal.Writer().Healthy() ? "healthy" : "off") + " " +
+                   std::to_string(journal.Server()->SendNow());
+        });
+        EXPECT_EQ(report, "off 0");
+        EXPECT_EQ(AsTeacher("SELECT pupil, problems, right_answers, ending FROM tsifrokrut.drills "
+                            "WHERE operation_name = 'Случайные действия' AND problems = 1200"),
+                  "Иванова Мария|1200|400|time-up");
+        EXPECT_EQ(AsTeacher("SELECT count(*), min(position), max(position), sum(is_right::int) "
+                            "FROM tsifrokrut.answers a JOIN tsifrokrut.drills d ON d.id = a.drill_id "
+                            "WHERE d.problems = 1200"),
+                  "1200|1|1200|400");
+        server->Sql(database, "DELETE FROM tsifrokrut.answers; DELETE FROM tsifrokrut.drills");
+        fs::permissions(folder, fs::perms(0777));
+    }
+}
+
+// A TCP listener of the test's own that takes connections into its backlog
+// and never answers them.
+class SilentListener {
+public:
+    SilentListener() : socket_(::socket(AF_INET, SOCK_STREAM, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (socket_ < 0 || ::bind(socket_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+            ::listen(socket_, 16) != 0 ||
+            ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+            throw std::runtime_error("no listener");
+        }
+        port_ = ntohs(address.sin_port);
+    }
+    ~SilentListener() { ::close(socket_); }
+    SilentListener(const SilentListener&) = delete;
+    SilentListener& operator=(const SilentListener&) = delete;
+
+    int Port() const { return port_; }
+
+private:
+    int socket_;
+    int port_ = 0;
+};
+
+// However the server fails to answer, with its processes stopped while the
+// sender holds a connection to them or as a listener that never answers,
+// the journal's end does not wait for it: the drill being sent stays unsent
+// in the local journal and goes at the next run.
+TEST_F(ClassServerTest, TheEndNeverWaitsForAServerThatDoesNotAnswer) {
+    SilentListener listener;
+    server->SetServices({{"pupil_a", database, "pupil_a"}, {"silent", database, "pupil_a", "127.0.0.1", listener.Port()}});
+    for (const bool stopped : {true, false}) {
+        SCOPED_TRACE(stopped ? "server stopped" : "silent listener");
+        const fs::path folder = scratch.Path() / (stopped ? "stopped" : "silent");
+        std::optional<Journal> journal(std::in_place, Pupil(stopped ? "pupil_a" : "silent", "Иванова Мария", folder),
+                                       faults);
+        if (stopped) {
+            Drill(*journal, 5);
+            journal->Writer().Flush();
+            ASSERT_EQ(journal->Server()->SendNow(), 0u);
+            server->Pause();
+        }
+        Drill(*journal, 1500);
+        journal->Writer().Flush();
+        EXPECT_TRUE(Eventually([&] { return journal->Server()->Busy(); }));
+        journal.reset();
+        if (stopped) server->Resume();
+
+        const auto drills = DrillsOf(JournalFile(folder));
+        ASSERT_FALSE(drills.empty());
+        const std::string id = drills.back().id;
+        SqliteLook look(JournalFile(folder));
+        EXPECT_TRUE(look.Value(QStringLiteral("SELECT sent_utc IS NULL FROM drills WHERE id = '%1'")
+                                   .arg(QString::fromStdString(id)))
+                        .toBool());
+        EXPECT_EQ(AsTeacher("SELECT count(*) FROM tsifrokrut.drills WHERE id = '" + id + "'"), "0");
+
+        Journal next(Pupil("pupil_a", "Иванова Мария", folder), faults);
+        EXPECT_EQ(next.Server()->SendNow(), 0u);
+        EXPECT_EQ(AsTeacher("SELECT count(*) FROM tsifrokrut.answers WHERE drill_id = '" + id + "'"), "1500");
+    }
 }
 
 // Connected as pupil A, A's rows are all there is: B's can be neither read,

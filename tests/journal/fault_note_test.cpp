@@ -59,6 +59,34 @@ TEST(FaultNote, StaysSmallAndKeepsTheLatest) {
     for (std::size_t i = 1; i < noted.size(); ++i) EXPECT_EQ(noted[i].at.utcMilliseconds, noted[i - 1].at.utcMilliseconds + 1);
 }
 
+// The note is the pupil's alone, as made, as found open to others, and as
+// cut down.
+TEST(FaultNote, IsKeptToItsOwner) {
+    ScratchDirectory scratch;
+    const fs::path folder = scratch.Path() / "tsifrokrut";
+    const fs::path note = folder / "journal-faults.txt";
+    const auto mode = [](const fs::path& path) { return fs::status(path).permissions() & fs::perms::mask; };
+    const std::string filler(180, 'x');
+    // As the program starts (the sink made), with no fault or some.
+    const struct {
+        const char* what;
+        int faults;
+        bool openToOthers;
+    } cases[] = {{"made", 1, false}, {"open to others, no fault", 0, true}, {"open to others", 1, true},
+                 {"cut down", 400, true}};
+    for (const auto& c : cases) {
+        if (c.openToOthers) {
+            fs::permissions(folder, fs::perms(0755));
+            fs::permissions(note, fs::perms(0644));
+        }
+        const FaultLog::Sink sink = StandardErrorAndNote(note);
+        for (int i = 0; i < c.faults; ++i) NoteFault(note, {{i, 0}, filler});
+        EXPECT_EQ(mode(folder), fs::perms(0700)) << c.what;
+        EXPECT_EQ(mode(note), fs::perms(0600)) << c.what;
+    }
+    EXPECT_LE(fs::file_size(note), 40u * 1024);
+}
+
 // A note that cannot be written is let be: the fault went to standard error.
 TEST(FaultNote, AnUnwritableNoteStopsNothing) {
     ScratchDirectory scratch;

@@ -297,6 +297,41 @@ TEST_F(Store, TellsWhyAFolderWillNotTakeTheJournal) {
     }
 }
 
+fs::perms ModeOf(const fs::path& path) { return fs::status(path).permissions() & fs::perms::mask; }
+
+// The journal is the pupil's alone: made so, with its WAL and index files,
+// and one that others could read is kept to its owner when next opened.
+TEST_F(Store, KeepsTheJournalToItsOwner) {
+    const fs::path folder = file.parent_path();
+    const auto companion = [&](const char* suffix) { return fs::path(file.string() + suffix); };
+    for (const bool made : {true, false}) {
+        SCOPED_TRACE(made ? "a new journal" : "a journal open to others");
+        LocalStore first(file);
+        ASSERT_EQ(first.Open(), std::nullopt);
+        std::optional<RunningDrill> none;
+        const std::vector<JournalEvent> events{DrillBegan{NewDrill(made ? "d1" : "d2")}};
+        ASSERT_EQ(first.Write(events, none), std::nullopt);
+        ASSERT_TRUE(fs::exists(companion("-wal")) && fs::exists(companion("-shm")));
+        if (!made) {
+            // As an older program left them, the journal still open.
+            fs::permissions(folder, fs::perms(0755));
+            for (const fs::path& each : {file, companion("-wal"), companion("-shm")})
+                fs::permissions(each, fs::perms(0644));
+            LocalStore next(file);
+            ASSERT_EQ(next.Open(), std::nullopt);
+        }
+        EXPECT_EQ(ModeOf(folder), fs::perms(0700));
+        for (const fs::path& each : {file, companion("-wal"), companion("-shm")})
+            EXPECT_EQ(ModeOf(each), fs::perms(0600)) << each;
+    }
+    // A folder the pupil made read-only stays read-only.
+    fs::permissions(folder, fs::perms(0555));
+    LocalStore reading(file);
+    reading.Open();
+    EXPECT_EQ(ModeOf(folder), fs::perms(0500));
+    fs::permissions(folder, fs::perms(0700));
+}
+
 // A journal whose name leads to a device without room: SQLite reads it as
 // empty, and cannot write to it.
 TEST_F(Store, TellsThatTheDiskIsFull) {

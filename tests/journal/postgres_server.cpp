@@ -1,12 +1,14 @@
 #include "postgres_server.h"
 
 #include <pwd.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <QProcess>
 #include <QStringList>
 #include <algorithm>
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 namespace fs = std::filesystem;
@@ -47,6 +49,9 @@ PostgresServer::PostgresServer() : folder_(MakeFolder()), bin_(ServerPrograms())
         const passwd* user = ::getpwnam(serverUser_.c_str());
         if (::chown(folder_.c_str(), user->pw_uid, user->pw_gid) != 0) throw std::runtime_error("chown failed");
     }
+    // Other users' processes may reach the socket and the service file
+    // inside, though not list the folder.
+    fs::permissions(folder_, fs::perms(0711));
     Run({(bin_ / "initdb").string(), "-D", (folder_ / "data").string(), "-U", "admin", "-A", "trust", "-E", "UTF8",
          "--locale=C.UTF-8", "--no-sync", "--no-instructions"},
         true);
@@ -83,6 +88,38 @@ void PostgresServer::Stop() {
     running_ = false;
 }
 
+// The postmaster (the first line of its pid file) and every process whose
+// parent it is.
+std::vector<int> PostgresServer::Processes() const {
+    std::ifstream pidFile(folder_ / "data" / "postmaster.pid");
+    int postmaster = 0;
+    if (!(pidFile >> postmaster) || postmaster <= 0) throw std::runtime_error("no postmaster.pid");
+    std::vector<int> processes{postmaster};
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        if (!std::getline(stat, line)) continue;
+        // pid (comm) state ppid ...: the command may hold spaces and parentheses.
+        const auto close = line.rfind(')');
+        if (close == std::string::npos) continue;
+        std::istringstream rest(line.substr(close + 1));
+        std::string state;
+        int parent = 0;
+        if (rest >> state >> parent && parent == postmaster) processes.push_back(std::stoi(name));
+    }
+    return processes;
+}
+
+void PostgresServer::Pause() {
+    for (const int process : Processes()) ::kill(process, SIGSTOP);
+}
+
+void PostgresServer::Resume() {
+    for (const int process : Processes()) ::kill(process, SIGCONT);
+}
+
 std::string PostgresServer::Sql(const std::string& database, const std::string& sql, const std::string& user) const {
     return Run({(bin_ / "psql").string(), "-X", "-q", "-A", "-t", "-v", "ON_ERROR_STOP=1", "-h", folder_.string(),
                 "-p", std::to_string(Port), "-U", user, "-d", database, "-c", sql},
@@ -112,8 +149,9 @@ void PostgresServer::SetServices(const std::vector<Service>& services) const {
     const fs::path file = folder_ / "pg_service.conf";
     std::ofstream out(file, std::ios::trunc);
     for (const Service& s : services) {
-        out << "[" << s.name << "]\nhost=" << folder_.string() << "\nport=" << Port << "\ndbname=" << s.database
-            << "\nuser=" << s.user << "\n\n";
+        out << "[" << s.name << "]\nhost=" << (s.host.empty() ? folder_.string() : s.host)
+            << "\nport=" << (s.port == 0 ? Port : s.port) << "\ndbname=" << s.database << "\nuser=" << s.user
+            << "\n\n";
     }
     out.close();
     ::setenv("PGSERVICEFILE", file.c_str(), 1);

@@ -9,7 +9,8 @@
 // folder and reached only through a Unix socket there. Under root it runs as
 // the postgres account (or nobody), as PostgreSQL will not run as root. Its
 // administrator is "admin", trusted on the socket like every other role, so
-// that a test can connect as any pupil it makes.
+// that a test can connect as any pupil it makes, from a process of any
+// system user.
 class PostgresServer {
 public:
     PostgresServer();
@@ -19,6 +20,11 @@ public:
 
     void Start();
     void Stop();
+    // Stops the server's processes where they stand (SIGSTOP to the
+    // postmaster and its children), as a machine that hangs; Resume lets
+    // them go on.
+    void Pause();
+    void Resume();
 
     // Runs SQL through psql as `user` in `database`; the rows come back one
     // a line, columns split by "|". Throws when psql fails.
@@ -38,6 +44,9 @@ public:
         std::string name;
         std::string database;
         std::string user;
+        // Another server's TCP address in place of this one's socket.
+        std::string host = {};
+        int port = 0;
     };
     void SetServices(const std::vector<Service>& services) const;
 
@@ -47,6 +56,8 @@ private:
     std::string Run(const std::vector<std::string>& command, bool asServerUser, const std::string& input = {}) const;
 
     std::filesystem::path folder_;
+    std::vector<int> Processes() const;
+
     std::filesystem::path bin_;
     std::string serverUser_;  // empty when the tests do not run as root
     bool running_ = false;

@@ -24,6 +24,7 @@
 
 #include "fixture_journal.h"
 #include "journal/fault_note.h"
+#include "journal/local_store.h"
 #include "progress/charts_page.h"
 #include "progress/drill_table_model.h"
 #include "progress/heat_map_model.h"
@@ -289,6 +290,51 @@ TEST_F(ProgressWindowTest, NotedFaultsAreShownUntilTheJournalKeepsADrillAgain) {
                            "файлу или папке.")};
     EXPECT_EQ(message, expected.join(QLatin1Char('\n'))) << message.toStdString();
     EXPECT_TRUE(window->Message()->isVisible());
+}
+
+// With a class server named, the view says how many finished drills wait to
+// go to it and since the end of which; without one, nothing is said.
+TEST_F(ProgressWindowTest, SaysHowManyDrillsWaitForTheServer) {
+    {
+        journal::LocalStore store(File().toStdString());
+        ASSERT_EQ(store.Open(), std::nullopt);
+        const std::int32_t moscow = 3 * 3600;
+        const std::int64_t first = 1'797'000'000'000;
+        for (int n = 0; n < 4; ++n) {
+            journal::StoredDrill drill;
+            drill.id = "00000000-0000-4000-8000-00000000000" + std::to_string(n);
+            drill.pupil = "Иванова Мария";
+            drill.machine = "класс-3";
+            drill.started = {first + n * 3'600'000, moscow};
+            drill.choices = {1, "Сложение", 1, 1};
+            std::vector<journal::JournalEvent> events{journal::DrillBegan{drill}};
+            // The last is still running, as after a crash: it never goes.
+            if (n < 3)
+                events.push_back(journal::DrillFinished{{drill.started.utcMilliseconds + 60'000, moscow},
+                                                        journal::Ending::TimeUp, 0, 0});
+            std::optional<journal::RunningDrill> running;
+            ASSERT_EQ(store.Write(events, running), std::nullopt);
+        }
+        ASSERT_EQ(store.MarkSent("00000000-0000-4000-8000-000000000000", {first + 7'200'000, moscow}), std::nullopt);
+    }
+    const QString since = QDateTime::fromMSecsSinceEpoch(1'797'000'000'000 + 3'600'000 + 60'000, Qt::OffsetFromUTC,
+                                                         3 * 3600)
+                              .toString(QStringLiteral("dd.MM.yyyy, HH:mm"));
+    const struct {
+        const char* what;
+        std::optional<JournalPlace> server;
+        QString said;
+    } cases[] = {
+        {"a class server named", JournalPlace{Source::ClassServer, QStringLiteral("no-such-service")},
+         QStringLiteral("Ждут отправки на сервер класса занятий: 2, первое из них — с ") + since +
+             QStringLiteral(". Они уйдут, когда сервер будет доступен.")},
+        {"no class server", std::nullopt, QString()},
+    };
+    for (const auto& c : cases) {
+        ProgressWindow window(File(), c.server, FaultNote());
+        EXPECT_EQ(window.Unsent()->text(), c.said) << c.what;
+        EXPECT_EQ(window.Unsent()->isVisibleTo(&window), !c.said.isEmpty()) << c.what;
+    }
 }
 
 TEST_F(ProgressWindowTest, EveryControlNamedAndReachedByTab) {

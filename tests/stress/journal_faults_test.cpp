@@ -55,7 +55,7 @@ std::string DrillWithSpoiltJournal(void (*arrange)(const fs::path& data)) {
     BoxLog boxes;
     std::string told;
     {
-        journal::LazyJournal journal(
+        journal::FaultKeepingJournal journal(
             [&](journal::FaultLog& faults) { return ScratchJournal::SettingsIn(data, faults); },
             [&](const std::string& reason) { told += reason + "\n"; });
         window::Program program(file, random, boxes, journal);

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <filesystem>
@@ -14,7 +15,9 @@
 #include "fake_results.h"
 #include "journal/fault_note.h"
 #include "journal/journal.h"
+#include "journal/local_store.h"
 #include "journal_files.h"
+#include "postgres_server.h"
 #include "window/late_journal.h"
 #include "window/program.h"
 #include "window_drill.h"
@@ -69,6 +72,8 @@ TEST_F(LateModuleJournal, KeepsADrillToldBeforeAndAfterTheModuleCame) {
     ASSERT_NO_FATAL_FAILURE(Drill([](window::MainWindow& window, window::LateJournal& journal,
                                      const drill::DrillForm& form) {
         EXPECT_EQ(journal.Made(), nullptr) << "made only once the first problem is painted";
+        EXPECT_FALSE(std::filesystem::exists(journal::JournalFile(journal::DataFolder())))
+            << "nothing of the journal before the module's is made";
         EXPECT_TRUE(journal.Waiting());
         AnswerWith(window, QString::number(form.Record().expectedAnswer));  // told before the module came
         QTRY_VERIFY_WITH_TIMEOUT(journal.Made() != nullptr, 5000);
@@ -92,6 +97,57 @@ TEST_F(LateModuleJournal, KeepsADrillToldBeforeAndAfterTheModuleCame) {
         right.push_back(value.toInt());
     EXPECT_EQ(right, (std::vector<int>{1, 0}));
     EXPECT_TRUE(journal::NotedFaults(journal::FaultNoteFile()).empty());
+}
+
+// A drill that an earlier run left unsent goes to the class server once the
+// window is up and the program idle, with no drill begun.
+TEST_F(LateModuleJournal, SendsWaitingDrillsOnceTheWindowIsUp) {
+    PostgresServer server;
+    server.Sql("postgres", "CREATE DATABASE class");
+    server.SqlFile("class", TSIFROKRUT_SOURCE "/journal/class_server.sql");
+    server.Sql("postgres", "CREATE ROLE pupil LOGIN IN ROLE tsifrokrut_pupil");
+    server.SetServices({{"school", "class", "pupil"}});
+    QTemporaryDir configHome;
+    qputenv("XDG_CONFIG_HOME", configHome.path().toUtf8());
+    {
+        QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("tsifrokrut"),
+                           QStringLiteral("tsifrokrut"));
+        settings.setValue(QStringLiteral("server/service"), QStringLiteral("school"));
+    }
+    {
+        journal::LocalStore earlier(journal::JournalFile(journal::DataFolder()));
+        ASSERT_EQ(earlier.Open(), std::nullopt);
+        journal::StoredDrill drill;
+        drill.id = "6f1c1d2e-0000-4000-8000-000000000001";
+        drill.pupil = "Иванова Мария";
+        drill.machine = "класс-3";
+        drill.started = {1'797'000'000'000, 0};
+        drill.choices = {1, "Сложение", 1, 1};
+        std::vector<journal::JournalEvent> events{journal::DrillBegan{drill}, journal::AnswerGiven{AnswerNumber(1)},
+                                                  journal::DrillFinished{{1'797'000'060'000, 0},
+                                                                         journal::Ending::TimeUp, 1, 0}};
+        std::optional<journal::RunningDrill> running;
+        ASSERT_EQ(earlier.Write(events, running), std::nullopt);
+    }
+
+    FakeResults results;
+    drill::SeededRandom random;
+    BoxLog boxes;
+    window::LateJournal journal;
+    window::Program program(results, random, boxes, journal);
+    boxes.ShowWith(program.window.Boxes());
+    program.window.Boxes().AnswerNext(answer::Ok);
+    ASSERT_TRUE(program.window.Open());
+    journal.SendWaitingOnceShown(program.window);
+    const auto onServer = [&] {
+        return server.Sql("class", "SELECT count(*) FROM tsifrokrut.answers WHERE drill_id = "
+                                   "'6f1c1d2e-0000-4000-8000-000000000001'");
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(onServer() == "1", 30000);
+    EXPECT_NE(journal.Made(), nullptr);
+    EXPECT_FALSE(journal.Waiting()) << "no drill was begun";
+    program.window.close();
+    qunsetenv("XDG_CONFIG_HOME");
 }
 
 // A journal the module cannot open leaves a note of why in the cache folder,

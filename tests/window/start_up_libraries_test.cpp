@@ -23,20 +23,29 @@ const QString Heavy = QStringLiteral("libQt6Multimedia|libQt6Sql|libgst|libpulse
 
 // This test program, like the program itself, links nothing of Qt
 // Multimedia or Qt SQL and keeps its journal through the late module, which
-// lies beside it; the journal goes to a data folder of the test's own.
+// lies beside it; the journal goes to a data folder of the test's own, and
+// the settings, which name no class server, are the test's own too.
 class StartUp : public BasicWindowFixture<FakeResults, window::LateJournal> {
 protected:
-    StartUp() { qputenv("XDG_DATA_HOME", dataHome.path().toUtf8()); }
-    ~StartUp() override { qunsetenv("XDG_DATA_HOME"); }
+    StartUp() {
+        qputenv("XDG_DATA_HOME", dataHome.path().toUtf8());
+        qputenv("XDG_CONFIG_HOME", configHome.path().toUtf8());
+    }
+    ~StartUp() override {
+        qunsetenv("XDG_DATA_HOME");
+        qunsetenv("XDG_CONFIG_HOME");
+    }
 
-    QTemporaryDir dataHome;
+    QTemporaryDir dataHome, configHome;
 };
 
 // Up to the window on the screen, after the welcome box, the process maps
-// nothing a widgets program would not; the first Start loads the late
-// module and Qt Multimedia and Qt SQL with it.
+// nothing a widgets program would not, as without a class server nothing
+// waits to be sent; the first Start loads the late module and Qt Multimedia
+// and Qt SQL with it.
 TEST_F(StartUp, MultimediaAndSqlAreLoadedOnlyAtTheFirstStart) {
     ASSERT_TRUE(QFile::copy(QStringLiteral(TSIFROKRUT_MUSIC), folder.filePath(QStringLiteral("muz.mp3"))));
+    journal.SendWaitingOnceShown(window);
     ASSERT_NO_FATAL_FAILURE(Open());
     QTest::qWait(100);
     EXPECT_EQ(Mapped(Heavy), QStringList()) << "mapped with the window up";
@@ -50,6 +59,7 @@ TEST_F(StartUp, MultimediaAndSqlAreLoadedOnlyAtTheFirstStart) {
     EXPECT_FALSE(Mapped(QStringLiteral("/libQt6Multimedia\\.so")).isEmpty());
     QTRY_VERIFY_WITH_TIMEOUT(journal.Made() != nullptr, 5000);
     EXPECT_FALSE(Mapped(QStringLiteral("/libQt6Sql\\.so")).isEmpty());
+    EXPECT_EQ(Mapped(QStringLiteral("/libpq\\.so")), QStringList()) << "no class server, no libpq";
 }
 
 }  // namespace
