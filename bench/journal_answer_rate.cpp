@@ -91,7 +91,7 @@ Run Drill(drill::DrillJournal& journal, int answers, Pace pace) {
     drill::SeededRandom random;
     window::Program program(file, random, journal);
     window::MainWindow& window = program.window;
-    window.Boxes().AnswerNext(drill::box_answer::Ok);
+    window.Boxes().AnswerNext(drill::BoxAnswer::Ok);
     if (!window.Open()) {
         std::fprintf(stderr, "the window did not open\n");
         std::exit(1);

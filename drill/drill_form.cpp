@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "answer_reader.h"
+#include "choice_lock.h"
 #include "messages.h"
 #include "number_text.h"
 #include "operation_kinds.h"
@@ -23,14 +24,14 @@ std::uint8_t ChoiceFromList(int listIndex, std::size_t itemCount) {
 
 }  // namespace
 
-DrillForm::DrillForm(Roster roster, RandomSource& random, ResultsLog& results,
+DrillForm::DrillForm(WindowElements elements, RandomSource& random, ResultsLog& results,
                      std::function<double()> secondsSinceMidnight)
-    : DrillForm(roster, random, results, noJournal_, std::move(secondsSinceMidnight)) {}
+    : DrillForm(elements, random, results, noJournal_, std::move(secondsSinceMidnight)) {}
 
-DrillForm::DrillForm(Roster roster, RandomSource& random, ResultsLog& results, DrillJournal& journal,
+DrillForm::DrillForm(WindowElements elements, RandomSource& random, ResultsLog& results, DrillJournal& journal,
                      std::function<double()> secondsSinceMidnight, MonotonicClock clock)
-    : ui_(roster),
-      problems_(record_, roster.problem, random),
+    : ui_(elements),
+      problems_(record_, elements.problem, random),
       random_(random),
       results_(results),
       journal_(journal),
@@ -38,7 +39,7 @@ DrillForm::DrillForm(Roster roster, RandomSource& random, ResultsLog& results, D
       clock_(std::move(clock)) {}
 
 void DrillForm::OnLoad() {
-    ui_.boxes.Show(Text(messages::WelcomeText), BoxStyle::OkOnly, Text(messages::WelcomeTitle));
+    ui_.boxes.Show(BoxKind::Welcome, Text(messages::WelcomeText), BoxStyle::OkOnly, Text(messages::WelcomeTitle));
     random_.Seed(secondsSinceMidnight_());
     if (auto failure = results_.Open()) FailOnResults(*failure);
 }
@@ -54,7 +55,7 @@ void DrillForm::OnUnload() {
 void DrillForm::OnOperationPicked() {
     const auto row = OperationKindAt(ui_.operationList.ListIndex());
     if (!row) return;
-    record_.operationKind = row->code;
+    record_.mode = row->mode;
     record_.operationName = Text(row->name);
     ui_.operationCaption.SetCaption(Text(messages::OperationCaption));
     ui_.window.SetCaption(record_.operationName);
@@ -77,7 +78,7 @@ void DrillForm::OnStart() {
 }
 
 bool DrillForm::AllChosen() const {
-    return record_.operationKind > 0 && record_.level > 0 && record_.drillMinutes > 0;
+    return record_.mode && record_.level > 0 && record_.drillMinutes > 0;
 }
 
 void DrillForm::BeginDrill() {
@@ -92,7 +93,7 @@ void DrillForm::BeginDrill() {
     record_.elapsedSeconds = 0;
     record_.elapsedMinutes = 0;
     drillRunning_ = true;
-    journal_.DrillBegun({record_.operationKind, record_.operationName, record_.level, record_.drillMinutes});
+    journal_.DrillBegun({StoredCode(*record_.mode), record_.operationName, record_.level, record_.drillMinutes});
     problems_.MakeNext();
     problemShownAt_ = clock_();
     ui_.answerBox.SetText("");
@@ -101,20 +102,20 @@ void DrillForm::BeginDrill() {
 }
 
 void DrillForm::RefuseStart() {
-    const bool noOperation = record_.operationKind == 0;
+    const bool noOperation = !record_.mode;
     const bool noLevel = record_.level == 0;
-    record_.promptText = Text(messages::MissingLead);
-    if (noOperation) record_.promptText += messages::MissingOperation;
+    std::string text = Text(messages::MissingLead);
+    if (noOperation) text += messages::MissingOperation;
     if (noLevel) {
-        if (noOperation) record_.promptText += ",";
-        record_.promptText += messages::MissingLevel;
+        if (noOperation) text += ",";
+        text += messages::MissingLevel;
     }
     if (record_.drillMinutes == 0) {
-        if (noOperation || noLevel) record_.promptText += ",";
-        record_.promptText += messages::MissingMinutes;
+        if (noOperation || noLevel) text += ",";
+        text += messages::MissingMinutes;
     }
-    record_.promptText += ".";
-    ShowPrompt(BoxStyle::OkOnly, messages::MissingTitle);
+    text += ".";
+    ui_.boxes.Show(BoxKind::MissingChoice, text, BoxStyle::OkOnly, Text(messages::MissingTitle));
 }
 
 void DrillForm::OnAnswerKey(int keyCode) {
@@ -158,14 +159,15 @@ void DrillForm::EndDrill() {
     ui_.answerBox.SetEnabled(false);
     drillRunning_ = false;
     journal_.DrillEnded(DrillEnding::TimeUp, record_.solvedCount, record_.correctCount);
-    ui_.boxes.Show(Text(messages::TimeUpText), BoxStyle::OkOnly, Text(messages::TimeUpTitle));
+    ui_.boxes.Show(BoxKind::TimeUp, Text(messages::TimeUpText), BoxStyle::OkOnly, Text(messages::TimeUpTitle));
     ui_.music.Close();
     ui_.window.SetBackColour(colours::ButtonFace);
 
-    record_.promptText = Text(messages::SummarySolved) + NumberText(record_.solvedCount) + "\r" +
-                         Text(messages::SummaryCorrect) + NumberText(record_.correctCount) +
-                         "\r\r" + Text(messages::SummaryQuestion);
-    record_.closeChoice = static_cast<std::uint8_t>(ShowPrompt(BoxStyle::YesNo, messages::SummaryTitle));
+    const std::string summary = Text(messages::SummarySolved) + NumberText(record_.solvedCount) + "\r" +
+                                Text(messages::SummaryCorrect) + NumberText(record_.correctCount) + "\r\r" +
+                                Text(messages::SummaryQuestion);
+    const BoxAnswer closeChoice =
+        ui_.boxes.Show(BoxKind::Summary, summary, BoxStyle::YesNo, Text(messages::SummaryTitle));
 
     const DrillOutcome outcome{record_.operationName, record_.level, record_.drillMinutes,
                                record_.solvedCount, record_.correctCount};
@@ -174,7 +176,7 @@ void DrillForm::EndDrill() {
         return;
     }
 
-    if (record_.closeChoice == box_answer::Yes)
+    if (closeChoice == BoxAnswer::Yes)
         ui_.window.Unload();
     else
         SetUpNewDrill();
@@ -188,35 +190,16 @@ void DrillForm::SetUpNewDrill() {
     ui_.startButton.SetVisible(true);
     ui_.operationCaption.SetCaption(Text(messages::ChooseOperationCaption));
     ui_.window.SetCaption(Text(messages::StartCaption));
-    record_.operationKind = 0;
+    record_.mode.reset();
     record_.level = 0;
     record_.drillMinutes = 0;
-}
-
-// Locking greys the caption and disables the list; unlocking gives the
-// caption the button-text colour, enables the list and empties its field.
-void DrillForm::SetChoiceLocked(LabelElement& caption, ComboBoxElement& list, bool locked) {
-    if (locked) {
-        caption.SetForeColour(colours::GrayText);
-        list.SetEnabled(false);
-    } else {
-        caption.SetForeColour(colours::ButtonText);
-        list.SetEnabled(true);
-        list.SetText("");
-    }
-}
-
-int DrillForm::ShowPrompt(BoxStyle style, std::string_view title) {
-    const int pressed = ui_.boxes.Show(record_.promptText, style, Text(title));
-    record_.promptText.clear();
-    return pressed;
 }
 
 // A drill whose result cannot be recorded must not go on: tell the pupil why
 // and end the program with a failure status.
 void DrillForm::FailOnResults(const std::string& reason) {
     ui_.clock.SetEnabled(false);
-    ui_.boxes.Show(reason + "\r\r" + Text(messages::ResultsFaultClosing), BoxStyle::OkOnly,
+    ui_.boxes.Show(BoxKind::ResultsFault, reason + "\r\r" + Text(messages::ResultsFaultClosing), BoxStyle::OkOnly,
                    Text(messages::ResultsFaultTitle));
     results_.Close();
     ui_.window.Terminate(1);

@@ -12,16 +12,16 @@
 namespace drill {
 
 // The window's event handlers, named after what happened. They work on the
-// drill record and change the window only through the roster.
+// drill record and change the window only through its elements.
 //
 // The form is neither copied nor moved: its problem maker writes into this
 // form's own record.
 class DrillForm {
 public:
-    DrillForm(Roster roster, RandomSource& random, ResultsLog& results,
+    DrillForm(WindowElements elements, RandomSource& random, ResultsLog& results,
               std::function<double()> secondsSinceMidnight = SecondsSinceMidnight);
     // The journal is told of each drill and each answer, timed by `clock`.
-    DrillForm(Roster roster, RandomSource& random, ResultsLog& results, DrillJournal& journal,
+    DrillForm(WindowElements elements, RandomSource& random, ResultsLog& results, DrillJournal& journal,
               std::function<double()> secondsSinceMidnight = SecondsSinceMidnight,
               MonotonicClock clock = std::chrono::steady_clock::now);
     DrillForm(const DrillForm&) = delete;
@@ -45,11 +45,9 @@ private:
     void CheckAnswer();
     void EndDrill();
     void SetUpNewDrill();
-    void SetChoiceLocked(LabelElement& caption, ComboBoxElement& list, bool locked);
     void FailOnResults(const std::string& reason);
-    int ShowPrompt(BoxStyle style, std::string_view title);
 
-    Roster ui_;
+    WindowElements ui_;
     DrillRecord record_;
     ProblemMaker problems_;
     RandomSource& random_;

@@ -9,12 +9,20 @@
 
 namespace drill {
 
-// A drill as it begins: the pupil's three choices.
+// Where a drill comes from: the drill of the operation list, or a practice
+// of the facts the pupil's journal says are not yet known.
+enum class DrillOrigin : std::uint8_t {
+    Drill,
+    Practice,
+};
+
+// A drill as it begins: the pupil's choices.
 struct DrillStart {
     std::uint8_t operationKind = 0;  // the operation list's code, 1 to 6
     std::string operationName;
-    std::uint8_t level = 0;
+    std::uint8_t level = 0;    // 0 for a practice, which has no level
     std::uint8_t minutes = 0;
+    DrillOrigin origin = DrillOrigin::Drill;
 };
 
 // One answer as the drill judged it.

@@ -75,23 +75,34 @@ enum class BoxStyle : int {
     YesNo = 4,
 };
 
-namespace box_answer {
-inline constexpr int Ok = 1;
-inline constexpr int Yes = 6;
-inline constexpr int No = 7;
-}  // namespace box_answer
+// The button that closed a box. In a Yes/No box Yes is the default.
+enum class BoxAnswer : int {
+    Ok = 1,
+    Yes = 6,
+    No = 7,
+};
 
-// Modal message boxes without an icon. Show returns the code of the button
-// pressed: 1 for OK, 6 for Yes, 7 for No. In a Yes/No box Yes is the default.
+// Which of the drill's boxes is shown. The boxes at the end of a drill come
+// up while the pupil may still be typing answers, and the window can treat
+// them apart.
+enum class BoxKind {
+    Welcome,        // at start-up
+    MissingChoice,  // Start pressed before all three choices were made
+    TimeUp,         // the drill's time has run out
+    Summary,        // the drill's figures, and whether to close the program
+    ResultsFault,   // a result could not be recorded; the program ends
+};
+
+// Modal message boxes without an icon. Show returns the button pressed.
 class MessageBoxes {
 public:
     virtual ~MessageBoxes() = default;
-    virtual int Show(const std::string& text, BoxStyle style, const std::string& title) = 0;
+    virtual BoxAnswer Show(BoxKind kind, const std::string& text, BoxStyle style, const std::string& title) = 0;
 };
 
-// Every element of the window by its role. The window owns them all; the
-// roster only refers to them.
-struct Roster {
+// Every element of the window by its role. The window owns them all; this
+// only refers to them.
+struct WindowElements {
     WindowElement& window;
     LabelElement& hint;              // "type the answer and press Enter"
     LabelElement& problem;           // the problem, such as "7 + 5 = "

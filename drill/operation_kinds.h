@@ -14,24 +14,35 @@ enum class Operation : std::uint8_t {
     Division = 4,
 };
 
-// One row per operation mode; a mode's code is its list position plus 1.
+// The six modes of the operation list. Their numbers are the ones the
+// results reader and the journal store: a mode's list position plus 1.
+enum class OperationMode : std::uint8_t {
+    Addition = 1,
+    Subtraction = 2,
+    Multiplication = 3,
+    Division = 4,
+    FourByQuarters = 5,  // each quarter of the drill time one operation
+    Random = 6,          // each problem's operation drawn at random
+};
+
+// The number a mode is stored as.
+constexpr std::uint8_t StoredCode(OperationMode mode) { return static_cast<std::uint8_t>(mode); }
+
+// One row per operation mode, in list order.
 struct OperationKindRow {
-    std::uint8_t code;
+    OperationMode mode;
     std::string_view listItem;  // as shown in the operation list
     std::string_view name;      // window caption and results line
 };
 
 inline constexpr std::array<OperationKindRow, 6> OperationKinds{{
-    {1, " Сложение", "Сложение"},
-    {2, " Вычитание", "Вычитание"},
-    {3, " Умножение", "Умножение"},
-    {4, " Деление", "Деление"},
-    {5, " 4 действия", "4 действия"},
-    {6, " Случайные", "Случайные действия"},
+    {OperationMode::Addition, " Сложение", "Сложение"},
+    {OperationMode::Subtraction, " Вычитание", "Вычитание"},
+    {OperationMode::Multiplication, " Умножение", "Умножение"},
+    {OperationMode::Division, " Деление", "Деление"},
+    {OperationMode::FourByQuarters, " 4 действия", "4 действия"},
+    {OperationMode::Random, " Случайные", "Случайные действия"},
 }};
-
-inline constexpr std::uint8_t FourOperationsByQuarters = 5;
-inline constexpr std::uint8_t RandomOperations = 6;
 
 // The level list and the minutes list hold the same five items.
 inline constexpr std::array<std::string_view, 5> LevelItems{" 1", " 2", " 3", " 4", " 5"};

@@ -16,26 +16,23 @@ ProblemMaker::ProblemMaker(DrillRecord& record, LabelElement& problemLabel, Rand
     : record_(record), problemLabel_(problemLabel), random_(random) {}
 
 void ProblemMaker::MakeNext() {
-    switch (record_.operationKind) {
-    case 1:
-    case 2:
-    case 3:
-    case 4:
-        Make(static_cast<Operation>(record_.operationKind));
-        break;
-    case FourOperationsByQuarters: {
+    if (!record_.mode) return;
+    switch (*record_.mode) {
+    case OperationMode::Addition: Make(Operation::Addition); break;
+    case OperationMode::Subtraction: Make(Operation::Subtraction); break;
+    case OperationMode::Multiplication: Make(Operation::Multiplication); break;
+    case OperationMode::Division: Make(Operation::Division); break;
+    case OperationMode::FourByQuarters: {
+        // Addition, subtraction, multiplication, division: one a quarter of
+        // the drill time; past the last quarter no problem is made.
         const int quarterLength = 15 * record_.drillMinutes;
         if (quarterLength == 0) return;
-        record_.quarterOperation =
-            static_cast<std::uint8_t>(record_.elapsedSeconds / quarterLength + 1);
-        if (record_.quarterOperation >= 1 && record_.quarterOperation <= 4)
-            Make(static_cast<Operation>(record_.quarterOperation));
+        const int quarter = record_.elapsedSeconds / quarterLength + 1;
+        if (quarter >= 1 && quarter <= 4) Make(static_cast<Operation>(quarter));
         break;
     }
-    case RandomOperations:
+    case OperationMode::Random:
         Make(static_cast<Operation>(WholePart(4 * random_.Draw() + 1)));
-        break;
-    default:
         break;
     }
 }

@@ -42,7 +42,7 @@ std::vector<std::string_view> Lines(std::string_view text) {
 
 std::string OperationName(std::uint8_t kind) {
     for (const auto& row : drill::OperationKinds) {
-        if (row.code == kind) return std::string(row.name);
+        if (drill::StoredCode(row.mode) == kind) return std::string(row.name);
     }
     return {};
 }

@@ -12,7 +12,7 @@ namespace {
 
 QString OperationName(std::uint8_t kind, const QString& stored) {
     for (const auto& row : drill::OperationKinds) {
-        if (row.code == kind) return QString::fromUtf8(row.name.data(), static_cast<qsizetype>(row.name.size()));
+        if (drill::StoredCode(row.mode) == kind) return QString::fromUtf8(row.name.data(), static_cast<qsizetype>(row.name.size()));
     }
     return stored;
 }

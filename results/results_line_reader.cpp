@@ -37,7 +37,7 @@ std::optional<std::uint32_t> Count(const QString& digits) {
 
 std::uint8_t OperationKind(const QString& name) {
     for (const auto& row : drill::OperationKinds) {
-        if (name == QString::fromUtf8(row.name.data(), static_cast<qsizetype>(row.name.size()))) return row.code;
+        if (name == QString::fromUtf8(row.name.data(), static_cast<qsizetype>(row.name.size()))) return drill::StoredCode(row.mode);
     }
     return 0;
 }

@@ -1,8 +1,7 @@
 #include "event_bindings.h"
 
-#include <type_traits>
-
 #include "combo_box.h"
+#include "event_relay.h"
 #include "picture_button.h"
 #include "text_box.h"
 #include "timer.h"
@@ -13,28 +12,23 @@ namespace {
 
 using drill::DrillForm;
 
-// Connects a Qt signal of the element to a handler of the form; a handler
-// that takes an argument (the key code) gets the signal's first one.
 template <typename Kind, auto Signal, auto Handler>
-QMetaObject::Connection Relay(QObject& element, DrillForm& form) {
-    auto* sender = qobject_cast<Kind*>(&element);
-    if constexpr (std::is_invocable_v<decltype(Handler), DrillForm&, int>)
-        return QObject::connect(sender, Signal, sender, [&form](int argument) { (form.*Handler)(argument); });
-    else
-        return QObject::connect(sender, Signal, sender, [&form] { (form.*Handler)(); });
+QMetaObject::Connection ToDrill(QObject& element, DrillForm& form) {
+    return Relay<DrillForm, Kind, Signal, Handler>(element, form);
 }
 
 }  // namespace
 
+// After each row, the name the event has where the identifiers come from.
 const std::array<EventBinding, 8> EventBindings{{
-    {"Form1", "Load", Relay<MainWindow, &MainWindow::loading, &DrillForm::OnLoad>},
-    {"Form1", "Unload", Relay<MainWindow, &MainWindow::unloading, &DrillForm::OnUnload>},
-    {"Combo1", "Click", Relay<ComboBox, &ComboBox::picked, &DrillForm::OnOperationPicked>},
-    {"Combo2", "Click", Relay<ComboBox, &ComboBox::picked, &DrillForm::OnLevelPicked>},
-    {"Combo3", "Click", Relay<ComboBox, &ComboBox::picked, &DrillForm::OnMinutesPicked>},
-    {"Command1", "Click", Relay<PictureButton, &PictureButton::clicked, &DrillForm::OnStart>},
-    {"Text1", "KeyPress", Relay<TextBox, &TextBox::keyPressed, &DrillForm::OnAnswerKey>},
-    {"Timer1", "Timer", Relay<Timer, &Timer::timeout, &DrillForm::OnTick>},
+    {"Form1", ToDrill<MainWindow, &MainWindow::loading, &DrillForm::OnLoad>},            // Load
+    {"Form1", ToDrill<MainWindow, &MainWindow::unloading, &DrillForm::OnUnload>},        // Unload
+    {"Combo1", ToDrill<ComboBox, &ComboBox::picked, &DrillForm::OnOperationPicked>},     // Click
+    {"Combo2", ToDrill<ComboBox, &ComboBox::picked, &DrillForm::OnLevelPicked>},         // Click
+    {"Combo3", ToDrill<ComboBox, &ComboBox::picked, &DrillForm::OnMinutesPicked>},       // Click
+    {"Command1", ToDrill<PictureButton, &PictureButton::clicked, &DrillForm::OnStart>},  // Click
+    {"Text1", ToDrill<TextBox, &TextBox::keyPressed, &DrillForm::OnAnswerKey>},          // KeyPress
+    {"Timer1", ToDrill<Timer, &Timer::timeout, &DrillForm::OnTick>},                     // Timer
 }};
 
 void BindEvents(MainWindow& window, DrillForm& form) {

@@ -12,7 +12,6 @@ namespace window {
 // One event of one element, and what hands it to its handler.
 struct EventBinding {
     std::string_view element;
-    std::string_view event;
     QMetaObject::Connection (*connect)(QObject& element, drill::DrillForm& form);
 };
 

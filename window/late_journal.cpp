@@ -47,15 +47,15 @@ void LateJournal::DrillEnded(drill::DrillEnding ending, std::uint32_t problems, 
 
 // The first thing told posts the making of the journal at low priority,
 // behind the window's repaint (see MusicPlayer::SetUrl).
-void LateJournal::Tell(Told told) {
+void LateJournal::Tell(JournalCall call) {
     if (journal_) {
-        told(*journal_);
+        call(*journal_);
         return;
     }
-    if (sought_) return;  // no module: no journal
+    if (moduleLoadTried_) return;  // no module: no journal
     if (waiting_.empty())
         QCoreApplication::postEvent(this, new QEvent(MakeJournalEvent), Qt::LowEventPriority);
-    waiting_.push_back(std::move(told));
+    waiting_.push_back(std::move(call));
 }
 
 void LateJournal::customEvent(QEvent* event) {
@@ -63,7 +63,7 @@ void LateJournal::customEvent(QEvent* event) {
 }
 
 void LateJournal::SendWaitingOnceShown(QWidget& shown) {
-    if (sought_ || shown_ != nullptr) return;
+    if (moduleLoadTried_ || shown_ != nullptr) return;
     shown_ = &shown;
     shown.installEventFilter(this);
 }
@@ -79,20 +79,20 @@ bool LateJournal::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void LateJournal::SendWaiting() {
-    if (!sought_ && ClassServerNamed()) Make();
+    if (!moduleLoadTried_ && ClassServerNamed()) Make();
 }
 
 void LateJournal::Make() {
-    sought_ = true;
+    moduleLoadTried_ = true;
     if (LateModule* module = LoadLateModule(moduleFolders_)) journal_ = module->MakeJournal();
     if (!journal_) std::fputs("Журнал занятий не ведётся: модуль программы не найден.\n", stderr);
 }
 
 void LateJournal::MakeAndHandOn() {
-    if (!sought_) Make();
-    std::vector<Told> waiting = std::exchange(waiting_, {});
+    if (!moduleLoadTried_) Make();
+    std::vector<JournalCall> waiting = std::exchange(waiting_, {});
     if (journal_)
-        for (Told& told : waiting) told(*journal_);
+        for (JournalCall& call : waiting) call(*journal_);
 }
 
 }  // namespace window

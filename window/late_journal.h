@@ -47,15 +47,15 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    using Told = std::function<void(drill::DrillJournal&)>;
-    void Tell(Told told);
+    using JournalCall = std::function<void(drill::DrillJournal&)>;
+    void Tell(JournalCall call);
     void Make();
     void MakeAndHandOn();
     void SendWaiting();
 
     QStringList moduleFolders_;
-    std::vector<Told> waiting_;
-    bool sought_ = false;
+    std::vector<JournalCall> waiting_;
+    bool moduleLoadTried_ = false;  // whether the late module was looked for
     std::unique_ptr<drill::DrillJournal> journal_;
     QWidget* shown_ = nullptr;
 };

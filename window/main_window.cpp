@@ -63,8 +63,8 @@ void MainWindow::MissingElement(std::string_view what) {
     qFatal("The window has no element %s of the kind asked for", ToQString(what).toUtf8().constData());
 }
 
-drill::Roster MainWindow::Roster(drill::MessageBoxes& boxes) {
-    return drill::Roster{
+drill::WindowElements MainWindow::Elements(drill::MessageBoxes& boxes) {
+    return drill::WindowElements{
         .window = *this,
         .hint = Element<Label>("hint"),
         .problem = Element<Label>("problem"),

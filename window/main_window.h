@@ -29,9 +29,9 @@ public:
     }
     // The element whose Qt object name is the given identifier.
     QObject& ElementNamed(std::string_view objectName);
-    drill::Roster Roster() { return Roster(boxes_); }
-    // The roster with the drill's boxes shown through `boxes`.
-    drill::Roster Roster(drill::MessageBoxes& boxes);
+    drill::WindowElements Elements() { return Elements(boxes_); }
+    // The elements, with the drill's boxes shown through `boxes`.
+    drill::WindowElements Elements(drill::MessageBoxes& boxes);
     MessageBoxes& Boxes() { return boxes_; }
 
     // Raises Load, then shows the window with the focus on the operation

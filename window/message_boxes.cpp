@@ -8,20 +8,14 @@
 #include <QMessageBox>
 #include <QSpacerItem>
 #include <algorithm>
-#include <array>
 #include <optional>
 
-#include "drill/messages.h"
 #include "key_quiet_gate.h"
 #include "qt_text.h"
 
 namespace window {
 
 namespace {
-
-// The boxes that end a drill.
-constexpr std::array<std::string_view, 2> QuietKeyTitles{drill::messages::TimeUpTitle,
-                                                         drill::messages::SummaryTitle};
 
 // Title bars letter their captions in a bold sans-serif face of 8 to 11
 // points (Openbox 8, Windows 9, KDE 10, GNOME 11); the widest is taken. The
@@ -54,8 +48,8 @@ void KeepWideEnoughForTitle(QMessageBox& box) {
 
 MessageBoxes::MessageBoxes(QWidget& owner) : owner_(owner) {}
 
-bool MessageBoxes::WaitsForQuietKeys(std::string_view title) {
-    return std::find(QuietKeyTitles.begin(), QuietKeyTitles.end(), title) != QuietKeyTitles.end();
+bool MessageBoxes::WaitsForQuietKeys(drill::BoxKind kind) {
+    return kind == drill::BoxKind::TimeUp || kind == drill::BoxKind::Summary;
 }
 
 int MessageBoxes::TitleBarWidth(const QString& title) {
@@ -66,15 +60,22 @@ int MessageBoxes::TitleBarWidth(const QString& title) {
     return QFontMetrics(font).horizontalAdvance(title) + TitleBarButtons * TitleBarButtonWidth + TitleBarMargins;
 }
 
-int MessageBoxes::Show(const std::string& text, drill::BoxStyle style, const std::string& title) {
-    if (queued_.empty()) return ShowOnScreen(text, style, title);
-    const int answer = queued_.front();
+drill::BoxAnswer MessageBoxes::Show(drill::BoxKind kind, const std::string& text, drill::BoxStyle style,
+                                     const std::string& title) {
+    if (queued_.empty()) return ShowOnScreen(kind, text, style, title);
+    const drill::BoxAnswer answer = queued_.front();
     queued_.pop_front();
     return answer;
 }
 
-int MessageBoxes::ShowOnScreen(const std::string& text, drill::BoxStyle style,
-                               const std::string& title) {
+drill::BoxAnswer MessageBoxes::ShowOnScreen(drill::BoxKind kind, const std::string& text,
+                                             drill::BoxStyle style, const std::string& title) {
+    // Noted for as long as the box is up; boxes do not nest.
+    struct Noted {
+        std::optional<drill::BoxKind>& onScreen;
+        ~Noted() { onScreen.reset(); }
+    } noted{onScreen_};
+    onScreen_ = kind;
     QMessageBox box(owner_.isVisible() ? &owner_ : nullptr);
     box.setWindowModality(Qt::ApplicationModal);
     box.setIcon(QMessageBox::NoIcon);
@@ -82,7 +83,7 @@ int MessageBoxes::ShowOnScreen(const std::string& text, drill::BoxStyle style,
     box.setTextFormat(Qt::PlainText);
     box.setText(ToQString(text).replace(QLatin1Char('\r'), QLatin1Char('\n')));
     std::optional<KeyQuietGate> gate;
-    if (WaitsForQuietKeys(title)) gate.emplace(box, KeyQuiet);
+    if (WaitsForQuietKeys(kind)) gate.emplace(box, KeyQuiet);
 
     if (style == drill::BoxStyle::YesNo) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
@@ -91,15 +92,15 @@ int MessageBoxes::ShowOnScreen(const std::string& text, drill::BoxStyle style,
         box.setDefaultButton(QMessageBox::Yes);
         KeepWideEnoughForTitle(box);
         box.exec();
-        return box.clickedButton() == box.button(QMessageBox::Yes) ? drill::box_answer::Yes
-                                                                    : drill::box_answer::No;
+        return box.clickedButton() == box.button(QMessageBox::Yes) ? drill::BoxAnswer::Yes
+                                                                    : drill::BoxAnswer::No;
     }
     box.setStandardButtons(QMessageBox::Ok);
     Letter(*box.button(QMessageBox::Ok), OkLabel);
     box.setDefaultButton(QMessageBox::Ok);
     KeepWideEnoughForTitle(box);
     box.exec();
-    return drill::box_answer::Ok;
+    return drill::BoxAnswer::Ok;
 }
 
 }  // namespace window

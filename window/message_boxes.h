@@ -3,6 +3,7 @@
 #include <QString>
 #include <chrono>
 #include <deque>
+#include <optional>
 #include <string>
 
 #include "drill/elements.h"
@@ -33,21 +34,27 @@ public:
     // the screen before that.
     explicit MessageBoxes(QWidget& owner);
 
-    int Show(const std::string& text, drill::BoxStyle style, const std::string& title) override;
+    drill::BoxAnswer Show(drill::BoxKind kind, const std::string& text, drill::BoxStyle style,
+                          const std::string& title) override;
 
-    void AnswerNext(int answer) { queued_.push_back(answer); }
+    void AnswerNext(drill::BoxAnswer answer) { queued_.push_back(answer); }
 
-    // Whether the box with this title waits for a quiet keyboard.
-    static bool WaitsForQuietKeys(std::string_view title);
+    // Whether a box of this kind waits for a quiet keyboard: those at the
+    // end of a drill do.
+    static bool WaitsForQuietKeys(drill::BoxKind kind);
+    // The kind of the box on the screen, or none while no box is up.
+    std::optional<drill::BoxKind> KindOnScreen() const { return onScreen_; }
     // The width a box needs for a usual title bar to show all of `title`,
     // with the window's icon and buttons beside it.
     static int TitleBarWidth(const QString& title);
 
 private:
-    int ShowOnScreen(const std::string& text, drill::BoxStyle style, const std::string& title);
+    drill::BoxAnswer ShowOnScreen(drill::BoxKind kind, const std::string& text, drill::BoxStyle style,
+                                  const std::string& title);
 
     QWidget& owner_;
-    std::deque<int> queued_;
+    std::deque<drill::BoxAnswer> queued_;
+    std::optional<drill::BoxKind> onScreen_;
 };
 
 }  // namespace window

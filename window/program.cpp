@@ -5,23 +5,23 @@
 namespace window {
 
 Program::Program(drill::ResultsLog& results, drill::RandomSource& random)
-    : form(window.Roster(), random, results) {
+    : form(window.Elements(), random, results) {
     BindEvents(window, form);
 }
 
 Program::Program(drill::ResultsLog& results, drill::RandomSource& random, drill::DrillJournal& journal)
-    : form(window.Roster(), random, results, journal) {
+    : form(window.Elements(), random, results, journal) {
     BindEvents(window, form);
 }
 
 Program::Program(drill::ResultsLog& results, drill::RandomSource& random, drill::MessageBoxes& boxes)
-    : form(window.Roster(boxes), random, results) {
+    : form(window.Elements(boxes), random, results) {
     BindEvents(window, form);
 }
 
 Program::Program(drill::ResultsLog& results, drill::RandomSource& random, drill::MessageBoxes& boxes,
                  drill::DrillJournal& journal)
-    : form(window.Roster(boxes), random, results, journal) {
+    : form(window.Elements(boxes), random, results, journal) {
     BindEvents(window, form);
 }
 

@@ -55,7 +55,8 @@ TEST_F(KeyboardDrill, EveryKeyboardPickRecordsTheChoice) {
         EXPECT_FALSE(list.view()->isVisible()) << "the drop-down is closed again";
         EXPECT_EQ(Focused(), &list);
         EXPECT_EQ(list.ListIndex(), c.position);
-        const int recorded = c.list == std::string("operationList")   ? Record().operationKind
+        const int recorded = c.list == std::string("operationList")
+                                 ? (Record().mode ? drill::StoredCode(*Record().mode) : 0)
                              : c.list == std::string("levelList") ? Record().level
                                                                : Record().drillMinutes;
         EXPECT_EQ(recorded, c.position + 1);
@@ -134,7 +135,7 @@ TEST_F(KeyboardDrill, AWholeDrillRunsOnTheKeyboardAlone) {
         AnswerBoxes({{Qt::Key_Return}, {Qt::Key_Tab, Qt::Key_Return}});
         ASSERT_NO_FATAL_FAILURE(Tick(60));
         ASSERT_EQ(boxes.Shown().size(), boxesBefore + 2);
-        EXPECT_EQ(boxes.Shown().back().answer, drill::box_answer::No);
+        EXPECT_EQ(boxes.Shown().back().answer, drill::BoxAnswer::No);
         ASSERT_TRUE(Combo("operationList").isEnabled());
         // The window system gives the keyboard back to the window once the
         // box is gone; the offscreen platform leaves that to the test.

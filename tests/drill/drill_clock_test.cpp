@@ -5,7 +5,7 @@
 namespace {
 
 using drill::BoxStyle;
-namespace answer = drill::box_answer;
+using Answer = drill::BoxAnswer;
 
 class Clock : public DrillFixture {};
 
@@ -63,7 +63,7 @@ TEST_F(Clock, TheEndOfADrillRunsItsStepsInOrder) {
     StartDrill(1, 1, 0);
     Type("");
     Type("");
-    window.boxes.answers = {answer::No};
+    window.boxes.answers = {Answer::No};
     Tick(59);
     window.log.clear();
     Tick();
@@ -88,8 +88,7 @@ TEST_F(Clock, TheEndOfADrillRunsItsStepsInOrder) {
     EXPECT_EQ(window.log, expected);
     const auto& summary = window.boxes.shown.back();
     EXPECT_EQ(summary.style, BoxStyle::YesNo);
-    EXPECT_EQ(record().closeChoice, answer::No);
-    EXPECT_TRUE(record().promptText.empty());
+    EXPECT_EQ(summary.kind, drill::BoxKind::Summary);
 }
 
 TEST_F(Clock, NoBoxIsShownWhileTheTimerRuns) {
@@ -102,9 +101,10 @@ TEST_F(Clock, NoBoxIsShownWhileTheTimerRuns) {
 TEST_F(Clock, YesWritesTheLineThenUnloads) {
     StartDrill(5, 2, 0);
     for (int i = 0; i < 3; ++i) Type("x");
-    window.boxes.answers = {answer::Yes};
+    window.boxes.answers = {Answer::Yes};
     Tick(60);
-    EXPECT_EQ(record().closeChoice, answer::Yes);
+    EXPECT_EQ(window.boxes.shown.back().kind, drill::BoxKind::Summary);
+    EXPECT_TRUE(window.boxes.answers.empty()) << "the summary took the Yes";
     ASSERT_EQ(results.lines.size(), 1u);
     const auto& line = results.lines[0];
     EXPECT_EQ(line.operationName, "Случайные действия");
@@ -122,7 +122,7 @@ TEST_F(Clock, YesWritesTheLineThenUnloads) {
 TEST_F(Clock, NoLeavesTheWindowReadyForANewDrill) {
     StartDrill(4, 3, 0);
     Type("7");
-    window.boxes.answers = {answer::No};
+    window.boxes.answers = {Answer::No};
     Tick(60);
     EXPECT_FALSE(window.window.unloaded);
     EXPECT_EQ(window.window.caption, "Цифрокрут!");
@@ -138,7 +138,7 @@ TEST_F(Clock, NoLeavesTheWindowReadyForANewDrill) {
     EXPECT_FALSE(window.answerBox.enabled);
     EXPECT_TRUE(window.secondsBox.text.empty());
     EXPECT_TRUE(window.problem.caption.empty());
-    EXPECT_EQ(record().operationKind, 0);
+    EXPECT_EQ(record().mode, std::nullopt);
     EXPECT_EQ(record().level, 0);
     EXPECT_EQ(record().drillMinutes, 0);
     // What the next Start zeroes is still there until then.
@@ -151,7 +151,7 @@ TEST_F(Clock, NoLeavesTheWindowReadyForANewDrill) {
 }
 
 TEST_F(Clock, ASecondDrillCountsFromOneAndLastsItsFullLength) {
-    window.boxes.answers = {answer::No, answer::No};
+    window.boxes.answers = {Answer::No, Answer::No};
     StartDrill(0, 0, 0);
     Tick(60);
     StartDrill(1, 0, 1);
@@ -168,7 +168,7 @@ TEST_F(Clock, ASecondDrillCountsFromOneAndLastsItsFullLength) {
 }
 
 TEST_F(Clock, WithNoAnswersTheSummaryShowsZerosAndALineIsWritten) {
-    window.boxes.answers = {answer::No};
+    window.boxes.answers = {Answer::No};
     StartDrill(3, 4, 0);
     Tick(60);
     EXPECT_EQ(window.boxes.shown.back().text, "Решено примеров: 0\rРешено правильно: 0\r\rЗакрыть программу?");

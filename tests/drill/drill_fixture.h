@@ -14,7 +14,7 @@ protected:
     fake::Window window;
     fake::FixedRandom random{{0.0}};
     fake::Results results{window.log};
-    drill::DrillForm form{window.roster(), random, results, [] { return StartTime; }};
+    drill::DrillForm form{window.elements(), random, results, [] { return StartTime; }};
 
     void SetUp() override { form.OnLoad(); }
 

@@ -59,18 +59,22 @@ TEST_F(StartUp, AResultsFileThatCannotBeOpenedEndsTheProgramWithAReason) {
 using Choices = DrillFixture;
 
 TEST_F(Choices, AFreshWindowHasNothingChosen) {
-    EXPECT_EQ(record().operationKind, 0);
+    EXPECT_EQ(record().mode, std::nullopt);
     EXPECT_EQ(record().level, 0);
     EXPECT_EQ(record().drillMinutes, 0);
     EXPECT_EQ(record().solvedCount, 0u);
-    EXPECT_TRUE(record().promptText.empty());
 }
 
 TEST_F(Choices, PickingAnOperationSetsItsCodeNameAndCaptions) {
+    using drill::OperationMode;
     const char* names[] = {"Сложение", "Вычитание", "Умножение", "Деление", "4 действия", "Случайные действия"};
+    const OperationMode modes[] = {OperationMode::Addition,       OperationMode::Subtraction,
+                                   OperationMode::Multiplication, OperationMode::Division,
+                                   OperationMode::FourByQuarters, OperationMode::Random};
     for (int i = 0; i < 6; ++i) {
         Pick(window.operationList, i, &drill::DrillForm::OnOperationPicked);
-        EXPECT_EQ(record().operationKind, i + 1);
+        ASSERT_EQ(record().mode, modes[i]);
+        EXPECT_EQ(drill::StoredCode(*record().mode), i + 1);
         EXPECT_EQ(record().operationName, names[i]);
         EXPECT_EQ(window.window.caption, names[i]);
         EXPECT_EQ(window.operationCaption.caption, "Действие");
@@ -90,7 +94,7 @@ TEST_F(Choices, AClickWithoutAPickChangesNothing) {
     Choose(1, 2, 3);
     window.log.clear();
     for (int index : {-1, 6, 99}) Choose(index, index, index);
-    EXPECT_EQ(record().operationKind, 2);
+    EXPECT_EQ(record().mode, drill::OperationMode::Subtraction);
     EXPECT_EQ(record().level, 3);
     EXPECT_EQ(record().drillMinutes, 4);
     EXPECT_TRUE(window.log.empty());
@@ -119,8 +123,8 @@ TEST_P(RefusedStart, NamesEveryMissingChoiceAndChangesNothingElse) {
     EXPECT_EQ(window.boxes.shown.back().text, m.message);
     EXPECT_EQ(window.boxes.shown.back().title, "Внимание!");
     EXPECT_EQ(window.boxes.shown.back().style, BoxStyle::OkOnly);
+    EXPECT_EQ(window.boxes.shown.back().kind, drill::BoxKind::MissingChoice);
     EXPECT_EQ(window.log.size(), 1u) << "only the box";
-    EXPECT_TRUE(record().promptText.empty());
     EXPECT_TRUE(window.startButton.visible);
     EXPECT_FALSE(window.clock.enabled);
     EXPECT_FALSE(window.answerBox.enabled);
@@ -237,7 +241,7 @@ TEST_F(Answering, CountsStayExactFarPastTwoHundredAndFiftyFive) {
     for (int i = 0; i < 1000; ++i) Type(i % 4 == 0 ? "2" : "");
     EXPECT_EQ(record().solvedCount, 1000u);
     EXPECT_EQ(record().correctCount, 250u);
-    window.boxes.answers = {drill::box_answer::No};
+    window.boxes.answers = {drill::BoxAnswer::No};
     Tick(300);
     ASSERT_EQ(results.lines.size(), 1u);
     EXPECT_EQ(results.lines[0].solved, 1000u);

@@ -23,7 +23,7 @@ protected:
     fake::Results results{window.log};
     fake::Journal journal{window.log};
     fake::ManualClock clock;
-    drill::DrillForm form{window.roster(), random, results, journal, [] { return 45296.75; },
+    drill::DrillForm form{window.elements(), random, results, journal, [] { return 45296.75; },
                           [this] { return clock.now; }};
 
     void SetUp() override { form.OnLoad(); }
@@ -147,7 +147,7 @@ TEST_F(JournalFixture, ClosingBetweenDrillsTellsTheJournalNothing) {
 // Each drill of a run is a drill of its own; the first answer of the second
 // is timed from its own first problem.
 TEST_F(JournalFixture, TwoDrillsOneAfterTheOther) {
-    window.boxes.answers = {drill::box_answer::No};  // "Нет": back to the choices
+    window.boxes.answers = {drill::BoxAnswer::No};  // "Нет": back to the choices
     Start(0, 0, 0);
     Type("1");
     for (int second = 0; second < 60; ++second) form.OnTick();

@@ -94,6 +94,7 @@ struct Player : Element, drill::PlayerElement {
 };
 
 struct ShownBox {
+    drill::BoxKind kind;
     std::string text;
     drill::BoxStyle style;
     std::string title;
@@ -105,13 +106,14 @@ struct ShownBox {
 struct BoxRecorder : Element, drill::MessageBoxes {
     BoxRecorder(Log& log, const Timer& timer) : Element("boxes", log), timer_(timer) {}
     std::vector<ShownBox> shown;
-    std::deque<int> answers;
-    int Show(const std::string& text, drill::BoxStyle style, const std::string& title) override {
-        shown.push_back({text, style, title, timer_.enabled});
+    std::deque<drill::BoxAnswer> answers;
+    drill::BoxAnswer Show(drill::BoxKind kind, const std::string& text, drill::BoxStyle style,
+                          const std::string& title) override {
+        shown.push_back({kind, text, style, title, timer_.enabled});
         Record("Show", title + "|" + text);
-        if (style == drill::BoxStyle::OkOnly) return drill::box_answer::Ok;
-        if (answers.empty()) return drill::box_answer::Yes;
-        const int answer = answers.front();
+        if (style == drill::BoxStyle::OkOnly) return drill::BoxAnswer::Ok;
+        if (answers.empty()) return drill::BoxAnswer::Yes;
+        const drill::BoxAnswer answer = answers.front();
         answers.pop_front();
         return answer;
     }
@@ -165,7 +167,7 @@ private:
     Log& log_;
 };
 
-// The whole window with its roster, as the handlers see it.
+// The whole window with its elements, as the handlers see it.
 struct Window {
     Log log;
     Form window{"window", log};
@@ -185,7 +187,7 @@ struct Window {
     Player music{"music", log};
     BoxRecorder boxes{log, clock};
 
-    drill::Roster roster() {
+    drill::WindowElements elements() {
         return {window, hint, problem, operationCaption, levelCaption, minutesCaption, secondsCaption,
                 answerBox, secondsBox, operationList, levelList, minutesList, startButton, clock, music,
                 boxes};

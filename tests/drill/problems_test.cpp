@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <regex>
 #include <set>
 #include <string>
@@ -12,6 +13,7 @@
 namespace {
 
 using drill::Operation;
+using drill::OperationMode;
 
 struct Range {
     int low, high;
@@ -185,7 +187,7 @@ struct Drill {
 TEST(Task, FourOperationsModeChangesOperationEachQuarter) {
     for (int minutes : {1, 2, 3, 4, 5}) {
         Drill d;
-        d.record.operationKind = 5;
+        d.record.mode = OperationMode::FourByQuarters;
         d.record.level = 2;
         d.record.drillMinutes = static_cast<std::uint8_t>(minutes);
         const int quarter = 15 * minutes;
@@ -193,7 +195,7 @@ TEST(Task, FourOperationsModeChangesOperationEachQuarter) {
         for (int q = 0; q < 4; ++q) {
             for (int s : {q * quarter, (q + 1) * quarter - 1}) {
                 EXPECT_EQ(d.SignOfTaskAt(s), signs[q]) << minutes << " min, second " << s;
-                EXPECT_EQ(d.record.quarterOperation, q + 1);
+                EXPECT_EQ(d.maker.Shown(), static_cast<Operation>(q + 1));
             }
         }
     }
@@ -201,7 +203,7 @@ TEST(Task, FourOperationsModeChangesOperationEachQuarter) {
 
 TEST(Task, FiveMinuteQuartersAreSeventyFiveSecondsLong) {
     Drill d;
-    d.record.operationKind = 5;
+    d.record.mode = OperationMode::FourByQuarters;
     d.record.level = 1;
     d.record.drillMinutes = 5;
     EXPECT_EQ(d.SignOfTaskAt(74), '+');
@@ -215,13 +217,12 @@ TEST(Task, FiveMinuteQuartersAreSeventyFiveSecondsLong) {
 
 TEST(Task, FourOperationsModeMakesNothingPastTheLastQuarter) {
     Drill d;
-    d.record.operationKind = 5;
+    d.record.mode = OperationMode::FourByQuarters;
     d.record.level = 1;
     d.record.drillMinutes = 1;
     d.label.caption = "old";
     d.record.elapsedSeconds = 60;
     d.maker.MakeNext();
-    EXPECT_EQ(d.record.quarterOperation, 5);
     EXPECT_EQ(d.label.caption, "old");
     EXPECT_EQ(d.random.drawn, 0u);
 }
@@ -231,13 +232,11 @@ TEST(Task, RandomModeDrawsEachOperationFromItsQuarterOfTheDraw) {
         {0.0, '+'}, {0.2499, '+'}, {0.25, '-'}, {0.4999, '-'}, {0.5, 'x'}, {0.7499, 'x'}, {0.75, ':'}, {0.9999, ':'}};
     for (auto [r, sign] : draws) {
         Drill d;
-        d.record.operationKind = 6;
+        d.record.mode = OperationMode::Random;
         d.record.level = 1;
         d.record.drillMinutes = 1;
-        d.record.quarterOperation = 3;
         d.random.SetDraws({r, 0.5, 0.5});
         EXPECT_EQ(d.SignOfTaskAt(0), sign) << r;
-        EXPECT_EQ(d.record.quarterOperation, 3) << "random mode leaves the quarter alone";
     }
 }
 
@@ -248,7 +247,7 @@ TEST(Task, RandomModeDrawsAllFourOperationsOverManyProblems) {
     drill::SeededRandom random;
     random.Seed(40000.25);
     drill::ProblemMaker maker{record, label, random};
-    record.operationKind = 6;
+    record.mode = OperationMode::Random;
     record.level = 3;
     record.drillMinutes = 2;
     std::map<char, int> seen;
@@ -264,7 +263,7 @@ TEST(Task, ModesOneToFourEachMakeTheirOwnOperation) {
     const char signs[] = {'+', '-', 'x', ':'};
     for (int kind = 1; kind <= 4; ++kind) {
         Drill d;
-        d.record.operationKind = static_cast<std::uint8_t>(kind);
+        d.record.mode = static_cast<OperationMode>(kind);
         d.record.level = 4;
         d.record.drillMinutes = 3;
         d.random.SetDraws({0.3, 0.6});
@@ -273,13 +272,15 @@ TEST(Task, ModesOneToFourEachMakeTheirOwnOperation) {
 }
 
 TEST(Task, NoModeMakesNoProblem) {
-    for (int kind : {0, 7, 255}) {
+    // No mode chosen, and numbers that are no mode's.
+    for (std::optional<OperationMode> mode : {std::optional<OperationMode>{}, std::optional{OperationMode{0}},
+                                              std::optional{OperationMode{7}}, std::optional{OperationMode{255}}}) {
         Drill d;
-        d.record.operationKind = static_cast<std::uint8_t>(kind);
+        d.record.mode = mode;
         d.record.level = 1;
         d.record.drillMinutes = 1;
         d.maker.MakeNext();
-        EXPECT_TRUE(d.log.empty()) << kind;
+        EXPECT_TRUE(d.log.empty()) << (mode ? int{drill::StoredCode(*mode)} : -1);
         EXPECT_EQ(d.random.drawn, 0u);
     }
 }

@@ -95,12 +95,13 @@ TEST_F(ResultsFileTest, AppendsOneLinePerDrillForEveryOperation) {
 
     std::string expected;
     for (const auto& kind : drill::OperationKinds) {
-        const auto level = static_cast<std::uint8_t>((kind.code - 1) % 5 + 1);
+        const std::uint8_t code = drill::StoredCode(kind.mode);
+        const auto level = static_cast<std::uint8_t>((code - 1) % 5 + 1);
         const drill::DrillOutcome outcome{std::string(kind.name), level,
                                           static_cast<std::uint8_t>(6 - level),
-                                          100u * kind.code + 7, 100u * kind.code};
+                                          100u * code + 7, 100u * code};
         ASSERT_EQ(file.Append(outcome), std::nullopt) << kind.name;
-        expected += ExpectedLine("05.03.2024, " + times.back(), Hex(NameHex(kind.code)), outcome);
+        expected += ExpectedLine("05.03.2024, " + times.back(), Hex(NameHex(code)), outcome);
     }
     file.Close();
 

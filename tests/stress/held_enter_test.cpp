@@ -12,7 +12,7 @@
 
 namespace {
 
-namespace answer = drill::box_answer;
+using Answer = drill::BoxAnswer;
 
 constexpr int DrillMinutes = 5;
 constexpr int DrillSeconds = 60 * DrillMinutes;
@@ -94,7 +94,7 @@ private:
             ASSERT_EQ(this->boxes.Shown().size(), 1u) << "the drill ended early, before tick " << second;
 
             if (second == DrillSeconds) {
-                this->window.Boxes().AnswerNext(answer::Ok);  // "Время закончилось!"
+                this->window.Boxes().AnswerNext(Answer::Ok);  // "Время закончилось!"
                 // Enter is still held when the summary comes up: its repeats
                 // change nothing. Once the key has been let go for a while, one
                 // press picks "Да".
@@ -130,7 +130,7 @@ private:
         ASSERT_EQ(shown.size(), 3u);
         EXPECT_EQ(shown[1].text, "Время закончилось!");
         EXPECT_EQ(shown[2].text, shownCounts);
-        EXPECT_EQ(shown[2].answer, answer::Yes);
+        EXPECT_EQ(shown[2].answer, Answer::Yes);
         EXPECT_EQ(summary->Seen().text.toStdString(),
                   QString::fromStdString(shownCounts).replace('\r', '\n').toStdString());
         EXPECT_FALSE(this->window.isVisible()) << "Yes closes the window";

@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-namespace answer = drill::box_answer;
+using Answer = drill::BoxAnswer;
 
 std::string Names(const fs::path& folder) {
     std::string names;
@@ -61,7 +61,7 @@ std::string DrillWithSpoiltJournal(void (*arrange)(const fs::path& data)) {
         window::Program program(file, random, boxes, journal);
         window::MainWindow& window = program.window;
         boxes.ShowWith(window.Boxes());
-        window.Boxes().AnswerNext(answer::Ok);
+        window.Boxes().AnswerNext(Answer::Ok);
         if (!window.Open()) return "the window did not open";
         StartDrill(window);
         // The journal carries the results file over on its own thread as it
@@ -70,8 +70,8 @@ std::string DrillWithSpoiltJournal(void (*arrange)(const fs::path& data)) {
         if (journal::Journal* opened = journal.Opened()) opened->Writer().Flush();
         for (const int offset : {0, 1, 2})
             AnswerWith(window, QString::number(program.form.Record().expectedAnswer + offset));
-        window.Boxes().AnswerNext(answer::Ok);
-        window.Boxes().AnswerNext(answer::No);
+        window.Boxes().AnswerNext(Answer::Ok);
+        window.Boxes().AnswerNext(Answer::No);
         RunClock(window, 60);
         window.close();
     }

@@ -58,7 +58,7 @@ std::string StartUp(void (*arrange)()) {
     drill::SeededRandom random;
     window::Program program(file, random);
     window::MainWindow& window = program.window;
-    window.Boxes().AnswerNext(drill::box_answer::Ok);
+    window.Boxes().AnswerNext(drill::BoxAnswer::Ok);
     BoxPresser why(BoxPresser::Press(QMessageBox::Ok));
 
     const bool opened = window.Open();

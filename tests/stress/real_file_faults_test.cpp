@@ -11,7 +11,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-namespace answer = drill::box_answer;
+using Answer = drill::BoxAnswer;
 
 const std::string EarlierLines = results::ToWindows1251(
     "01.09.2025, 8:30:00. Сложение-1, 1 мин., примеров: 12, решено правильно: 11.\r\n");
@@ -27,8 +27,8 @@ TEST_F(RealFileFaults, AFullDiskEndsTheProgramWithABoxThatNamesTheFileAndWhy) {
     Choose(0, 0, 0);
     PressStart();
     Answer("0");
-    window.Boxes().AnswerNext(answer::Ok);   // time is up
-    window.Boxes().AnswerNext(answer::Yes);  // summary
+    window.Boxes().AnswerNext(Answer::Ok);   // time is up
+    window.Boxes().AnswerNext(Answer::Yes);  // summary
     BoxPresser why(BoxPresser::Press(QMessageBox::Ok), &window);
     QTimer::singleShot(0, &window, [this] { Tick(60); });
 

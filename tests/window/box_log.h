@@ -7,10 +7,11 @@
 #include "window/message_boxes.h"
 
 struct ShownBox {
+    drill::BoxKind kind;
     std::string title;
     std::string text;
     drill::BoxStyle style;
-    int answer;
+    drill::BoxAnswer answer;
 };
 
 // Stands between the drill and the window's message boxes and notes every
@@ -22,9 +23,10 @@ public:
 
     void ShowWith(window::MessageBoxes& boxes) { boxes_ = &boxes; }
 
-    int Show(const std::string& text, drill::BoxStyle style, const std::string& title) override {
-        const int answer = boxes_->Show(text, style, title);
-        shown_.push_back({title, text, style, answer});
+    drill::BoxAnswer Show(drill::BoxKind kind, const std::string& text, drill::BoxStyle style,
+                          const std::string& title) override {
+        const drill::BoxAnswer answer = boxes_->Show(kind, text, style, title);
+        shown_.push_back({kind, title, text, style, answer});
         return answer;
     }
 

@@ -7,7 +7,7 @@ using ChoiceList = WindowFixture;
 TEST_F(ChoiceList, APickWithTheMouseRecordsTheChoiceAndSetsTheCaptions) {
     ASSERT_NO_FATAL_FAILURE(Open());
     PickWithMouse(Combo("operationList"), 5);
-    EXPECT_EQ(Record().operationKind, 6);
+    EXPECT_EQ(Record().mode, drill::OperationMode::Random);
     EXPECT_EQ(Combo("operationList").currentText(), QStringLiteral(" Случайные"));
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Случайные действия"));
     EXPECT_EQ(Label("operationCaption").text(), QStringLiteral("Действие"));
@@ -24,9 +24,9 @@ TEST_F(ChoiceList, TheArrowKeysPickToo) {
     ASSERT_NO_FATAL_FAILURE(Open());
     ASSERT_TRUE(Combo("operationList").hasFocus() || Combo("operationList").lineEdit()->hasFocus());
     Key(Qt::Key_Down);
-    EXPECT_EQ(Record().operationKind, 1);
+    EXPECT_EQ(Record().mode, drill::OperationMode::Addition);
     Key(Qt::Key_Down);
-    EXPECT_EQ(Record().operationKind, 2);
+    EXPECT_EQ(Record().mode, drill::OperationMode::Subtraction);
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Вычитание"));
 }
 
@@ -58,7 +58,7 @@ TEST_F(ChoiceList, TypingIntoTheEditFieldPicksNothing) {
         EXPECT_EQ(list.ListIndex(), -1);
         EXPECT_EQ(list.count(), c.list == std::string("operationList") ? 6 : 5) << "typing adds no item";
     }
-    EXPECT_EQ(Record().operationKind, 0);
+    EXPECT_EQ(Record().mode, std::nullopt);
     EXPECT_EQ(Record().level, 0);
     EXPECT_EQ(Record().drillMinutes, 0);
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Цифрокрут!"));

@@ -29,7 +29,7 @@ protected:
 private:
     std::function<void()> painted_;
 };
-namespace answer = drill::box_answer;
+using Answer = drill::BoxAnswer;
 
 const QColor Pink(255, 192, 255);
 const QColor Grey(192, 192, 192);
@@ -105,7 +105,7 @@ TEST_F(DrillRun, TheFirstProblemIsPaintedBeforeTheMusicIsMade) {
 TEST_F(DrillRun, MissingChoicesAreNamedAndTheDrillDoesNotBegin) {
     ASSERT_NO_FATAL_FAILURE(Open());
     PickWithMouse(Combo("levelList"), 1);
-    window.Boxes().AnswerNext(answer::Ok);
+    window.Boxes().AnswerNext(Answer::Ok);
     PressStart();
     ASSERT_EQ(boxes.Shown().size(), 2u);
     EXPECT_EQ(boxes.Shown()[1].title, "Внимание!");
@@ -175,7 +175,7 @@ TEST_F(DrillRun, AOneMinuteDrillEndsOnTheSixtiethTickAndNoSetsUpTheNext) {
     }
     EXPECT_EQ(boxes.Shown().size(), 1u) << "nothing but the welcome box yet";
 
-    window.Boxes().AnswerNext(answer::Ok);  // "Время закончилось!"
+    window.Boxes().AnswerNext(Answer::Ok);  // "Время закончилось!"
     BoxPresser summary(BoxPresser::Press(QMessageBox::No), &window);
     ASSERT_NO_FATAL_FAILURE(Tick());
 
@@ -189,7 +189,7 @@ TEST_F(DrillRun, AOneMinuteDrillEndsOnTheSixtiethTickAndNoSetsUpTheNext) {
     ASSERT_EQ(shown.size(), 3u);
     EXPECT_EQ(shown[1].title, " Внимание!");
     EXPECT_EQ(shown[1].text, "Время закончилось!");
-    EXPECT_EQ(shown[2].answer, answer::No);
+    EXPECT_EQ(shown[2].answer, Answer::No);
 
     ASSERT_EQ(results.lines.size(), 1u);
     EXPECT_EQ(results.lines[0].operationName, "Умножение");
@@ -219,8 +219,8 @@ TEST_F(DrillRun, AOneMinuteDrillEndsOnTheSixtiethTickAndNoSetsUpTheNext) {
     Choose(0, 4, 0);
     PressStart();
     ASSERT_NO_FATAL_FAILURE(Tick(59));
-    window.Boxes().AnswerNext(answer::Ok);
-    window.Boxes().AnswerNext(answer::Yes);
+    window.Boxes().AnswerNext(Answer::Ok);
+    window.Boxes().AnswerNext(Answer::Yes);
     ASSERT_NO_FATAL_FAILURE(Tick());
     EXPECT_EQ(results.lines.size(), 2u);
     EXPECT_EQ(results.lines[1].level, 5);

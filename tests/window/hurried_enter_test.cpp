@@ -7,7 +7,7 @@
 
 namespace {
 
-namespace answer = drill::box_answer;
+using Answer = drill::BoxAnswer;
 
 const QString TimeUpTitle = QStringLiteral(" Внимание!");
 const QString SummaryTitle = QStringLiteral(" Ваши успехи");
@@ -141,8 +141,8 @@ TEST_F(HurriedEnter, NeitherEndOfDrillBoxIsSkippedUnread) {
     EXPECT_EQ(seen.summaryText.toStdString(), counts);
     const auto& shown = boxes.Shown();
     ASSERT_EQ(shown.size(), 3u);
-    EXPECT_EQ(shown[1].answer, answer::Ok);
-    EXPECT_EQ(shown[2].answer, answer::Yes);
+    EXPECT_EQ(shown[1].answer, Answer::Ok);
+    EXPECT_EQ(shown[2].answer, Answer::Yes);
     ASSERT_EQ(results.lines.size(), 1u);
     EXPECT_EQ(results.lines[0].solved, static_cast<std::uint32_t>(seen.answersBeforeTheEnd));
 }

@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-namespace answer = drill::box_answer;
+using Answer = drill::BoxAnswer;
 using journal::Ending;
 
 // The window with the real results file and the real journal.
@@ -64,8 +64,8 @@ TEST_F(JournalWindow, ADrillLeavesOneRowAndOneAnswerRowPerEnter) {
     blankThenWrong += std::to_string(Record().expectedAnswer + 2);
     answerWith(blankThenWrong);
     answerWith(std::to_string(Record().expectedAnswer));
-    window.Boxes().AnswerNext(answer::Ok);
-    window.Boxes().AnswerNext(answer::No);
+    window.Boxes().AnswerNext(Answer::Ok);
+    window.Boxes().AnswerNext(Answer::No);
     ASSERT_NO_FATAL_FAILURE(Tick(60));
     journal.Flush();
 
@@ -157,8 +157,8 @@ TEST_F(JournalWindow, OldResultsComeInOnceOverTwoRuns) {
         StartDrill(w);
         flush();
         AnswerWith(w, QString::number(f.Record().expectedAnswer));
-        w.Boxes().AnswerNext(answer::Ok);
-        w.Boxes().AnswerNext(answer::No);
+        w.Boxes().AnswerNext(Answer::Ok);
+        w.Boxes().AnswerNext(Answer::No);
         RunClock(w, 60);
     };
     runDrill(window, form, [&] { journal.Flush(); });
@@ -181,7 +181,7 @@ TEST_F(JournalWindow, OldResultsComeInOnceOverTwoRuns) {
             [&](journal::FaultLog& faults) { return ScratchJournal::SettingsIn(journal.Folder(), faults); },
             [](const std::string&) {});
         window::Program run(file, secondRandom, second);
-        run.window.Boxes().AnswerNext(answer::Ok);
+        run.window.Boxes().AnswerNext(Answer::Ok);
         ASSERT_TRUE(run.window.Open());
         runDrill(run.window, run.form, [&] { second.Opened()->Writer().Flush(); });
         second.Opened()->Writer().Flush();

@@ -24,7 +24,7 @@
 
 namespace {
 
-namespace answer = drill::box_answer;
+using Answer = drill::BoxAnswer;
 
 // The program's late module beside this test program, with data and cache
 // folders and a working folder of the test's own.
@@ -51,12 +51,12 @@ protected:
         window::Program program(results, random, boxes, journal);
         window::MainWindow& window = program.window;
         boxes.ShowWith(window.Boxes());
-        window.Boxes().AnswerNext(answer::Ok);
+        window.Boxes().AnswerNext(Answer::Ok);
         ASSERT_TRUE(window.Open());
         StartDrill(window);
         answers(window, journal, program.form);
-        window.Boxes().AnswerNext(answer::Ok);
-        window.Boxes().AnswerNext(answer::No);
+        window.Boxes().AnswerNext(Answer::Ok);
+        window.Boxes().AnswerNext(Answer::No);
         RunClock(window, 60);
         window.close();
     }

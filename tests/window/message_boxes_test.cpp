@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QWidget>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <tuple>
 
@@ -18,25 +19,28 @@
 
 namespace {
 
+using drill::BoxKind;
 using drill::BoxStyle;
-namespace answer = drill::box_answer;
+using Answer = drill::BoxAnswer;
 
 TEST(MessageBoxSeam, QueuedAnswersGoToTheNextBoxesInOrderAndEveryBoxIsNoted) {
     QWidget owner;
     window::MessageBoxes queue(owner);
-    queue.AnswerNext(answer::Ok);
-    queue.AnswerNext(answer::No);
-    queue.AnswerNext(answer::Yes);
+    queue.AnswerNext(Answer::Ok);
+    queue.AnswerNext(Answer::No);
+    queue.AnswerNext(Answer::Yes);
     BoxLog boxes(queue);
-    EXPECT_EQ(boxes.Show("один", BoxStyle::OkOnly, "первый"), answer::Ok);
-    EXPECT_EQ(boxes.Show("два\rстроки", BoxStyle::YesNo, " второй"), answer::No);
-    EXPECT_EQ(boxes.Show("три", BoxStyle::YesNo, "третий"), answer::Yes);
+    EXPECT_EQ(boxes.Show(BoxKind::Welcome, "один", BoxStyle::OkOnly, "первый"), Answer::Ok);
+    EXPECT_EQ(boxes.Show(BoxKind::Summary, "два\rстроки", BoxStyle::YesNo, " второй"), Answer::No);
+    EXPECT_EQ(boxes.Show(BoxKind::Summary, "три", BoxStyle::YesNo, "третий"), Answer::Yes);
     ASSERT_EQ(boxes.Shown().size(), 3u);
+    EXPECT_EQ(queue.KindOnScreen(), std::nullopt) << "a queued answer puts no box on the screen";
+    EXPECT_EQ(boxes.Shown()[1].kind, BoxKind::Summary);
     EXPECT_EQ(boxes.Shown()[1].title, " второй");
     EXPECT_EQ(boxes.Shown()[1].text, "два\rстроки");
     EXPECT_EQ(boxes.Shown()[1].style, BoxStyle::YesNo);
-    EXPECT_EQ(boxes.Shown()[1].answer, answer::No);
-    EXPECT_EQ(boxes.Shown()[2].answer, answer::Yes);
+    EXPECT_EQ(boxes.Shown()[1].answer, Answer::No);
+    EXPECT_EQ(boxes.Shown()[2].answer, Answer::Yes);
 }
 
 // The summary takes keys once the keyboard has been quiet for a while.
@@ -51,18 +55,18 @@ struct RealBoxCase {
     const char* name;
     BoxStyle style;
     BoxPresser::Answer press;
-    int expected;
+    Answer expected;
     QStringList buttons;
 };
 
 // The real QMessageBox: its look, and the code each of its buttons gives.
 TEST(RealMessageBox, ShowsTitleTextAndRussianButtonsAndReturnsTheButtonsCode) {
     const RealBoxCase cases[] = {
-        {"OK", BoxStyle::OkOnly, BoxPresser::Press(QMessageBox::Ok), answer::Ok, {"ОК"}},
-        {"Yes", BoxStyle::YesNo, BoxPresser::Press(QMessageBox::Yes), answer::Yes, {"Да", "Нет"}},
-        {"No", BoxStyle::YesNo, BoxPresser::Press(QMessageBox::No), answer::No, {"Да", "Нет"}},
-        {"Enter picks the default, Yes", BoxStyle::YesNo, EnterOnceQuiet, answer::Yes, {"Да", "Нет"}},
-        {"Enter closes an OK box", BoxStyle::OkOnly, EnterOnceQuiet, answer::Ok, {"ОК"}},
+        {"OK", BoxStyle::OkOnly, BoxPresser::Press(QMessageBox::Ok), Answer::Ok, {"ОК"}},
+        {"Yes", BoxStyle::YesNo, BoxPresser::Press(QMessageBox::Yes), Answer::Yes, {"Да", "Нет"}},
+        {"No", BoxStyle::YesNo, BoxPresser::Press(QMessageBox::No), Answer::No, {"Да", "Нет"}},
+        {"Enter picks the default, Yes", BoxStyle::YesNo, EnterOnceQuiet, Answer::Yes, {"Да", "Нет"}},
+        {"Enter closes an OK box", BoxStyle::OkOnly, EnterOnceQuiet, Answer::Ok, {"ОК"}},
     };
     for (const RealBoxCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -70,8 +74,8 @@ TEST(RealMessageBox, ShowsTitleTextAndRussianButtonsAndReturnsTheButtonsCode) {
         window::MessageBoxes realBoxes(owner);
         BoxLog boxes(realBoxes);
         BoxPresser presser(c.press);
-        EXPECT_EQ(boxes.Show("Решено примеров: 3\rРешено правильно: 2\r\rЗакрыть программу?", c.style,
-                             " Ваши успехи"),
+        EXPECT_EQ(boxes.Show(BoxKind::Summary, "Решено примеров: 3\rРешено правильно: 2\r\rЗакрыть программу?",
+                             c.style, " Ваши успехи"),
                   c.expected);
         const SeenBox& seen = presser.Seen();
         ASSERT_TRUE(seen.seen);
@@ -94,7 +98,7 @@ TEST(RealMessageBox, TextIsShownAsPlainTextNotMarkup) {
     QWidget owner;
     window::MessageBoxes boxes(owner);
     BoxPresser presser(BoxPresser::Press(QMessageBox::Ok));
-    boxes.Show("<b>5 < 7</b>", BoxStyle::OkOnly, "Внимание!");
+    boxes.Show(BoxKind::MissingChoice, "<b>5 < 7</b>", BoxStyle::OkOnly, "Внимание!");
     ASSERT_TRUE(presser.Seen().seen);
     EXPECT_EQ(presser.Seen().format, Qt::PlainText);
 }
@@ -124,14 +128,15 @@ bool KeyboardOn(QMessageBox& box) {
 }
 
 struct EndBox {
+    BoxKind kind;
     const char* title;
     BoxStyle style;
-    int byDefault;  // what Enter picks
+    Answer byDefault;  // what Enter picks
 };
 
 const EndBox EndBoxes[] = {
-    {" Внимание!", BoxStyle::OkOnly, answer::Ok},
-    {" Ваши успехи", BoxStyle::YesNo, answer::Yes},
+    {BoxKind::TimeUp, " Внимание!", BoxStyle::OkOnly, Answer::Ok},
+    {BoxKind::Summary, " Ваши успехи", BoxStyle::YesNo, Answer::Yes},
 };
 
 // What a pupil still pressing Enter when a box came up met.
@@ -168,7 +173,7 @@ TEST(EndOfDrillBox, TakesKeysOnlyOnceTheKeyboardHasBeenQuiet) {
             QTest::qWait(QuietMs);
             Enter();
         });
-        EXPECT_EQ(boxes.Show("текст", end.style, end.title), end.byDefault);
+        EXPECT_EQ(boxes.Show(end.kind, "текст", end.style, end.title), end.byDefault);
         EXPECT_TRUE(hurry.upAfterPresses);
         EXPECT_TRUE(hurry.upAfterHeldKey);
         EXPECT_TRUE(hurry.upAfterShortPause);
@@ -177,39 +182,45 @@ TEST(EndOfDrillBox, TakesKeysOnlyOnceTheKeyboardHasBeenQuiet) {
 
 // A click on a button answers an end-of-drill box the moment it is up.
 TEST(EndOfDrillBox, TakesAClickAtOnce) {
-    for (const auto& [title, style, button, expected] :
-         {std::tuple{" Внимание!", BoxStyle::OkOnly, QMessageBox::Ok, answer::Ok},
-          std::tuple{" Ваши успехи", BoxStyle::YesNo, QMessageBox::No, answer::No}}) {
+    for (const auto& [kind, title, style, button, expected] :
+         {std::tuple{BoxKind::TimeUp, " Внимание!", BoxStyle::OkOnly, QMessageBox::Ok, Answer::Ok},
+          std::tuple{BoxKind::Summary, " Ваши успехи", BoxStyle::YesNo, QMessageBox::No, Answer::No}}) {
         SCOPED_TRACE(title);
         QWidget owner;
         window::MessageBoxes boxes(owner);
         QElapsedTimer up;
         qint64 answeredAfterMs = -1;
+        std::optional<BoxKind> kindWhileUp;
         BoxPresser presser([&](QMessageBox& box) {
             up.start();
+            kindWhileUp = boxes.KindOnScreen();
             QAbstractButton* target = box.button(button);
             QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
             answeredAfterMs = up.elapsed();
         });
-        EXPECT_EQ(boxes.Show("текст", style, title), expected);
+        EXPECT_EQ(boxes.Show(kind, "текст", style, title), expected);
         EXPECT_LT(answeredAfterMs, window::MessageBoxes::KeyQuiet.count());
+        EXPECT_EQ(kindWhileUp, kind);
+        EXPECT_EQ(boxes.KindOnScreen(), std::nullopt);
     }
 }
 
 // The other boxes, asked for by the pupil or shown at start-up, take Enter
 // at once.
 TEST(OtherBox, TakesEnterAtOnce) {
-    for (const auto& [title, style, expected] :
-         {std::tuple{std::string(drill::messages::WelcomeTitle), BoxStyle::OkOnly, answer::Ok},
-          std::tuple{std::string(drill::messages::MissingTitle), BoxStyle::OkOnly, answer::Ok},
-          std::tuple{std::string(drill::messages::ResultsFaultTitle), BoxStyle::OkOnly, answer::Ok}}) {
+    for (const auto& [kind, title, style, expected] :
+         {std::tuple{BoxKind::Welcome, std::string(drill::messages::WelcomeTitle), BoxStyle::OkOnly, Answer::Ok},
+          std::tuple{BoxKind::MissingChoice, std::string(drill::messages::MissingTitle), BoxStyle::OkOnly,
+                     Answer::Ok},
+          std::tuple{BoxKind::ResultsFault, std::string(drill::messages::ResultsFaultTitle), BoxStyle::OkOnly,
+                     Answer::Ok}}) {
         SCOPED_TRACE(title);
         QWidget owner;
         window::MessageBoxes boxes(owner);
         BoxPresser presser([](QMessageBox& box) {
             if (KeyboardOn(box)) Enter();
         });
-        EXPECT_EQ(boxes.Show("текст", style, title), expected);
+        EXPECT_EQ(boxes.Show(kind, "текст", style, title), expected);
     }
 }
 
@@ -219,19 +230,21 @@ TEST(OtherBox, TakesEnterAtOnce) {
 // that wide, whatever its text.
 TEST(EveryBox, IsWideEnoughForItsWholeTitleInATitleBar) {
     using namespace drill::messages;
-    const std::tuple<std::string_view, std::string, BoxStyle> shown[] = {
-        {WelcomeTitle, std::string(WelcomeText), BoxStyle::OkOnly},
-        {MissingTitle, "Введите время.", BoxStyle::OkOnly},
-        {TimeUpTitle, std::string(TimeUpText), BoxStyle::OkOnly},
-        {SummaryTitle, "Решено примеров: 0\rРешено правильно: 0\r\rЗакрыть программу?", BoxStyle::YesNo},
-        {ResultsFaultTitle, "Не удалось открыть файл.\r\rПрограмма будет закрыта.", BoxStyle::OkOnly},
+    const std::tuple<BoxKind, std::string_view, std::string, BoxStyle> shown[] = {
+        {BoxKind::Welcome, WelcomeTitle, std::string(WelcomeText), BoxStyle::OkOnly},
+        {BoxKind::MissingChoice, MissingTitle, "Введите время.", BoxStyle::OkOnly},
+        {BoxKind::TimeUp, TimeUpTitle, std::string(TimeUpText), BoxStyle::OkOnly},
+        {BoxKind::Summary, SummaryTitle, "Решено примеров: 0\rРешено правильно: 0\r\rЗакрыть программу?",
+         BoxStyle::YesNo},
+        {BoxKind::ResultsFault, ResultsFaultTitle, "Не удалось открыть файл.\r\rПрограмма будет закрыта.",
+         BoxStyle::OkOnly},
     };
     QFont titleFont(QStringLiteral("DejaVu Sans"));
     titleFont.setPointSize(11);
     titleFont.setBold(true);
     const QFontMetrics title(titleFont);
     constexpr int IconAndButtons = 4 * 24 + 2 * 4;
-    for (const auto& [caption, text, style] : shown) {
+    for (const auto& [kind, caption, text, style] : shown) {
         SCOPED_TRACE(std::string(caption));
         QWidget owner;
         window::MessageBoxes boxes(owner);
@@ -240,7 +253,7 @@ TEST(EveryBox, IsWideEnoughForItsWholeTitleInATitleBar) {
             width = box.width();
             box.close();
         });
-        boxes.Show(text, style, std::string(caption));
+        boxes.Show(kind, text, style, std::string(caption));
         const int needed = title.horizontalAdvance(window::ToQString(caption)) + IconAndButtons;
         EXPECT_GE(width, needed);
         std::printf("box \"%s\": %d pixels wide, %d needed\n", std::string(caption).c_str(), width, needed);

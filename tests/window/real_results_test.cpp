@@ -9,7 +9,7 @@
 
 namespace {
 
-namespace answer = drill::box_answer;
+using Answer = drill::BoxAnswer;
 
 // The window with the real results file, in a working folder of its own.
 class RealResults : public testing::Test {
@@ -28,18 +28,18 @@ TEST_F(RealResults, TwoDrillsAppendTwoLinesToTheFileInTheWorkingFolder) {
         drill::SeededRandom random;
         window::Program program(file, random);
         window::MainWindow& window = program.window;
-        window.Boxes().AnswerNext(answer::Ok);
+        window.Boxes().AnswerNext(Answer::Ok);
         ASSERT_TRUE(window.Open());
 
-        const auto runDrill = [&](int operation, int answers, int closeChoice) {
+        const auto runDrill = [&](int operation, int answers, Answer closeChoice) {
             StartDrill(window, operation);
             for (int i = 0; i < answers; ++i) AnswerWith(window);
-            window.Boxes().AnswerNext(answer::Ok);
+            window.Boxes().AnswerNext(Answer::Ok);
             window.Boxes().AnswerNext(closeChoice);
             RunClock(window, 60);
         };
-        runDrill(4, 3, answer::No);
-        runDrill(5, 0, answer::Yes);
+        runDrill(4, 3, Answer::No);
+        runDrill(5, 0, Answer::Yes);
         EXPECT_FALSE(window.isVisible());
     }
 

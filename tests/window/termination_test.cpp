@@ -4,7 +4,7 @@
 
 namespace {
 
-namespace answer = drill::box_answer;
+using Answer = drill::BoxAnswer;
 
 // Counts how often a widget is shown.
 class ShowCounter : public QObject {
@@ -22,8 +22,8 @@ TEST_F(Termination, AResultsFileThatCannotBeOpenedEndsTheProgramBeforeTheWindowA
     ShowCounter counter;
     window.installEventFilter(&counter);
     results.openFailure = "Не удалось открыть файл \"Результаты.txt\": нет доступа.";
-    window.Boxes().AnswerNext(answer::Ok);  // welcome
-    window.Boxes().AnswerNext(answer::Ok);  // why the program ends
+    window.Boxes().AnswerNext(Answer::Ok);  // welcome
+    window.Boxes().AnswerNext(Answer::Ok);  // why the program ends
 
     EXPECT_FALSE(window.Open());
     EXPECT_EQ(window.TerminationStatus(), 1);
@@ -41,9 +41,9 @@ TEST_F(Termination, ALineThatCannotBeWrittenEndsTheEventLoopWithAFailureStatus) 
     Choose(0, 0, 0);
     PressStart();
     results.appendFailure = "Не удалось записать строку в файл \"Результаты.txt\": нет места на диске.";
-    window.Boxes().AnswerNext(answer::Ok);   // time is up
-    window.Boxes().AnswerNext(answer::No);   // summary
-    window.Boxes().AnswerNext(answer::Ok);   // why the program ends
+    window.Boxes().AnswerNext(Answer::Ok);   // time is up
+    window.Boxes().AnswerNext(Answer::No);   // summary
+    window.Boxes().AnswerNext(Answer::Ok);   // why the program ends
     QTimer::singleShot(0, &window, [this] { Tick(60); });
 
     EXPECT_EQ(QApplication::exec(), 1);
@@ -58,8 +58,8 @@ TEST_F(Termination, YesInTheSummaryEndsTheRunningProgramNormally) {
     ASSERT_NO_FATAL_FAILURE(Open());
     Choose(0, 0, 0);
     PressStart();
-    window.Boxes().AnswerNext(answer::Ok);
-    window.Boxes().AnswerNext(answer::Yes);
+    window.Boxes().AnswerNext(Answer::Ok);
+    window.Boxes().AnswerNext(Answer::Yes);
     QTimer::singleShot(0, &window, [this] { Tick(60); });
 
     EXPECT_EQ(QApplication::exec(), 0);

@@ -14,6 +14,7 @@
 #include <deque>
 #include <filesystem>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -65,7 +66,7 @@ protected:
     // active, so that keys reach the element with the focus.
     void Open() {
         ASSERT_TRUE(folder.isValid());
-        window.Boxes().AnswerNext(drill::box_answer::Ok);
+        window.Boxes().AnswerNext(drill::BoxAnswer::Ok);
         ASSERT_TRUE(window.Open());
         window.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
@@ -140,7 +141,8 @@ protected:
                 return;
             }
             if (!boxUp.isValid()) boxUp.start();
-            if (window::MessageBoxes::WaitsForQuietKeys(box->windowTitle().toStdString()) &&
+            const std::optional<drill::BoxKind> kind = window.Boxes().KindOnScreen();
+            if (kind && window::MessageBoxes::WaitsForQuietKeys(*kind) &&
                 boxUp.elapsed() <= window::MessageBoxes::KeyQuiet.count() + QuietMarginMs)
                 return;
             boxUp.invalidate();

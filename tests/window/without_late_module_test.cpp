@@ -5,7 +5,7 @@
 
 namespace {
 
-namespace answer = drill::box_answer;
+using Answer = drill::BoxAnswer;
 
 // This test program has no late module beside it and no installed library
 // folder: the program as it runs when its module went missing, with its
@@ -28,8 +28,8 @@ TEST_F(WithoutLateModule, DrillsRunSilentToTheirEnd) {
         EXPECT_EQ(journal.Made(), nullptr);
         EXPECT_FALSE(Label("problem").text().isEmpty());
         Answer(std::to_string(Record().expectedAnswer));
-        window.Boxes().AnswerNext(answer::Ok);
-        window.Boxes().AnswerNext(drill == 1 ? answer::No : answer::Yes);
+        window.Boxes().AnswerNext(Answer::Ok);
+        window.Boxes().AnswerNext(drill == 1 ? Answer::No : Answer::Yes);
         ASSERT_NO_FATAL_FAILURE(Tick(60));
         ASSERT_EQ(results.lines.size(), static_cast<std::size_t>(drill));
         EXPECT_EQ(results.lines.back().solved, 1u);

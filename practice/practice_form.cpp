@@ -1,0 +1,237 @@
+#include "practice_form.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "drill/answer_reader.h"
+#include "drill/choice_lock.h"
+#include "drill/colour.h"
+#include "drill/messages.h"
+#include "drill/number_text.h"
+#include "drill/operation_kinds.h"
+#include "practice_texts.h"
+
+namespace practice {
+
+namespace {
+
+constexpr int EnterKey = 13;
+
+std::string Text(std::string_view s) { return std::string(s); }
+
+// The problem as the drill writes it: "7 x 8 = ".
+std::string ProblemText(const Problem& p) {
+    std::string_view sign;
+    switch (p.operation) {
+    case Operation::Addition: sign = " + "; break;
+    case Operation::Subtraction: sign = " - "; break;
+    case Operation::Multiplication: sign = " x "; break;
+    case Operation::Division: sign = " : "; break;
+    }
+    return drill::NumberText(static_cast<std::uint32_t>(p.first)) + std::string(sign) +
+           drill::NumberText(static_cast<std::uint32_t>(p.second)) + " = ";
+}
+
+std::string FactList(const std::vector<Fact>& facts) {
+    std::string list;
+    for (const Fact& fact : facts) {
+        if (!list.empty()) list += ", ";
+        list += fluency::FactText(fact);
+    }
+    return list;
+}
+
+}  // namespace
+
+PracticeForm::PracticeForm(drill::WindowElements ui, AnswerPause& pause, drill::DrillJournal& journal,
+                           PracticeSources sources)
+    : ui_(ui), pause_(pause), journal_(journal), sources_(std::move(sources)) {}
+
+void PracticeForm::OnLoad() {
+    ui_.window.SetCaption(Text(texts::WindowCaption));
+    ui_.operationCaption.SetCaption(Text(drill::messages::ChooseOperationCaption));
+}
+
+void PracticeForm::OnUnload() {
+    pause_.Stop();
+    if (running_) {
+        running_ = false;
+        journal_.DrillEnded(drill::DrillEnding::WindowClosed, solved_, right_);
+    }
+}
+
+void PracticeForm::OnOperationPicked() {
+    const int index = ui_.operationList.ListIndex();
+    if (index < 0 || static_cast<std::size_t>(index) >= PracticeOperationCount) return;
+    operation_ = static_cast<Operation>(index + 1);
+    ui_.operationCaption.SetCaption(Text(drill::messages::OperationCaption));
+    ui_.window.SetCaption(Text(drill::OperationKinds[static_cast<std::size_t>(index)].name));
+}
+
+void PracticeForm::OnMinutesPicked() {
+    const int index = ui_.minutesList.ListIndex();
+    if (index < 0 || static_cast<std::size_t>(index) >= drill::MinuteItems.size()) return;
+    minutes_ = static_cast<std::uint8_t>(index + 1);
+}
+
+void PracticeForm::OnStart() {
+    if (operation_ && minutes_ > 0) {
+        Begin();
+        return;
+    }
+    // The drill's own message, without the level the practice does not ask.
+    std::string prompt = Text(drill::messages::MissingLead);
+    if (!operation_) prompt += drill::messages::MissingOperation;
+    if (minutes_ == 0) {
+        if (!operation_) prompt += ",";
+        prompt += drill::messages::MissingMinutes;
+    }
+    prompt += ".";
+    ui_.boxes.Show(drill::BoxKind::MissingChoice, prompt, drill::BoxStyle::OkOnly,
+                   Text(drill::messages::MissingTitle));
+}
+
+void PracticeForm::Begin() {
+    drill::SetChoiceLocked(ui_.operationCaption, ui_.operationList, true);
+    drill::SetChoiceLocked(ui_.minutesCaption, ui_.minutesList, true);
+    ui_.startButton.SetVisible(false);
+    ui_.answerBox.SetEnabled(true);
+    ui_.clock.SetEnabled(true);
+    solved_ = 0;
+    right_ = 0;
+    elapsedSeconds_ = 0;
+    goodToday_.clear();
+
+    before_.emplace(sources_.history());
+    now_ = before_;
+    std::vector<Fact> chosen;
+    for (const Fact& fact : sources_.chosen) {
+        if (fact.operation == *operation_) chosen.push_back(fact);
+    }
+    if (chosen.empty()) schedule_.emplace(*before_, *operation_, sources_.seed());
+    else schedule_.emplace(*before_, chosen, sources_.seed());
+
+    const auto index = static_cast<std::size_t>(*operation_) - 1;
+    running_ = true;
+    journal_.DrillBegun({static_cast<std::uint8_t>(*operation_), Text(drill::OperationKinds[index].name), 0,
+                         minutes_, drill::DrillOrigin::Practice});
+    ShowNext();
+    ui_.music.SetUrl(Text(drill::messages::MusicFile));
+}
+
+void PracticeForm::ShowNext() {
+    shown_ = schedule_->Next();
+    ui_.problem.SetCaption(ProblemText(shown_));
+    shownAt_ = sources_.clock();
+    ui_.answerBox.SetText("");
+    ui_.answerBox.SetFocus();
+}
+
+void PracticeForm::OnAnswerKey(int keyCode) {
+    // While a miss's right answer is on show, Enter waits with it.
+    if (keyCode != EnterKey || !running_ || showingAnswer_) return;
+    Judge();
+}
+
+void PracticeForm::Judge() {
+    const auto entered = sources_.clock();
+    std::string typed = ui_.answerBox.Text();
+    const double value = drill::ReadAnswer(typed);
+    const bool right = value == static_cast<double>(shown_.answer);
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(entered - shownAt_).count();
+    const auto milliseconds = static_cast<std::uint32_t>(std::max<std::int64_t>(0, took));
+    ++solved_;
+    if (right) ++right_;
+    ui_.window.SetBackColour(right ? drill::colours::RightAnswer : drill::colours::WrongAnswer);
+    journal_.AnswerJudged({shown_.operation, static_cast<std::uint8_t>(shown_.first),
+                           static_cast<std::uint8_t>(shown_.second), static_cast<std::uint8_t>(shown_.answer),
+                           std::move(typed), value, right, took});
+    now_->Add({shown_.operation, shown_.first, shown_.second, right, milliseconds, sources_.today()});
+
+    const std::vector<Fact> learningBefore = schedule_->Learning();
+    schedule_->Answered(right, milliseconds);
+    // A fact the schedule let go of today after right, quick answers.
+    const std::vector<Fact>& learningNow = schedule_->Learning();
+    if (right && std::find(learningBefore.begin(), learningBefore.end(), shown_.fact) != learningBefore.end() &&
+        std::find(learningNow.begin(), learningNow.end(), shown_.fact) == learningNow.end() &&
+        std::find(goodToday_.begin(), goodToday_.end(), shown_.fact) == goodToday_.end()) {
+        goodToday_.push_back(shown_.fact);
+    }
+
+    if (right) {
+        ShowNext();
+        return;
+    }
+    // The problem with its right answer, for a moment.
+    showingAnswer_ = true;
+    ui_.problem.SetCaption(ProblemText(shown_) + drill::NumberText(static_cast<std::uint32_t>(shown_.answer)));
+    ui_.answerBox.SetText("");
+    pause_.Start([this] { AfterShownAnswer(); });
+}
+
+void PracticeForm::AfterShownAnswer() {
+    showingAnswer_ = false;
+    if (running_) ShowNext();
+}
+
+void PracticeForm::OnTick() {
+    if (!running_) return;
+    ++elapsedSeconds_;
+    ui_.secondsBox.SetText(drill::NumberText(elapsedSeconds_));
+    if (elapsedSeconds_ < 60U * minutes_) return;
+    End();
+}
+
+std::string PracticeForm::WhatGotBetter() const {
+    std::vector<Fact> learned;
+    for (const Fact& fact : fluency::FactsOf(*operation_)) {
+        if (now_->Summary(fact).status == fluency::FactStatus::Known &&
+            before_->Summary(fact).status != fluency::FactStatus::Known) {
+            learned.push_back(fact);
+        }
+    }
+    if (!learned.empty()) return Text(texts::LearnedToday) + FactList(learned) + ".";
+    std::vector<Fact> good;
+    for (const Fact& fact : goodToday_) {
+        if (now_->Summary(fact).status != fluency::FactStatus::Known) good.push_back(fact);
+    }
+    if (!good.empty()) return Text(texts::GoodToday) + FactList(good) + Text(texts::GoodTodayNext);
+    return {};
+}
+
+void PracticeForm::End() {
+    pause_.Stop();
+    showingAnswer_ = false;
+    ui_.clock.SetEnabled(false);
+    ui_.problem.SetCaption("");
+    ui_.answerBox.SetText("");
+    ui_.answerBox.SetEnabled(false);
+    running_ = false;
+    journal_.DrillEnded(drill::DrillEnding::TimeUp, solved_, right_);
+    ui_.boxes.Show(drill::BoxKind::TimeUp, Text(drill::messages::TimeUpText), drill::BoxStyle::OkOnly,
+                   Text(drill::messages::TimeUpTitle));
+    ui_.music.Close();
+    ui_.window.SetBackColour(drill::colours::ButtonFace);
+
+    std::string summary = Text(drill::messages::SummarySolved) + drill::NumberText(solved_) + "\r" +
+                          Text(drill::messages::SummaryCorrect) + drill::NumberText(right_);
+    if (const std::string better = WhatGotBetter(); !better.empty()) summary += "\r\r" + better;
+    summary += "\r\r" + Text(drill::messages::SummaryQuestion);
+    const drill::BoxAnswer answer = ui_.boxes.Show(drill::BoxKind::Summary, summary, drill::BoxStyle::YesNo,
+                                                   Text(drill::messages::SummaryTitle));
+    if (answer == drill::BoxAnswer::Yes) ui_.window.Unload();
+    else SetUpNew();
+}
+
+void PracticeForm::SetUpNew() {
+    drill::SetChoiceLocked(ui_.operationCaption, ui_.operationList, false);
+    drill::SetChoiceLocked(ui_.minutesCaption, ui_.minutesList, false);
+    ui_.secondsBox.SetText("");
+    ui_.startButton.SetVisible(true);
+    ui_.operationCaption.SetCaption(Text(drill::messages::ChooseOperationCaption));
+    ui_.window.SetCaption(Text(texts::WindowCaption));
+    operation_.reset();
+    minutes_ = 0;
+}
+
+}  // namespace practice

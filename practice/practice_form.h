@@ -1,0 +1,85 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "drill/drill_journal.h"
+#include "drill/elements.h"
+#include "fluency/fluency_model.h"
+#include "practice_elements.h"
+#include "practice_schedule.h"
+
+namespace practice {
+
+// What the practice window needs besides its elements.
+struct PracticeSources {
+    // The pupil's answers so far, read when a practice starts.
+    std::function<fluency::FluencyModel()> history;
+    // The facts a parent picked to practise; empty for the journal's own.
+    std::vector<Fact> chosen;
+    // A seed for the schedule, different at each practice.
+    std::function<std::uint64_t()> seed;
+    // The pupil's calendar day now, as the journal counts days.
+    std::function<std::int64_t()> today;
+    drill::MonotonicClock clock = std::chrono::steady_clock::now;
+};
+
+// The practice drill's event handlers, on the drill's own window: the pupil
+// picks an operation and the minutes; the problems come from the practice
+// schedule; a miss shows the right answer for a moment; the end shows the
+// drill's boxes with what got better today. It writes no results line.
+class PracticeForm {
+public:
+    PracticeForm(drill::WindowElements ui, AnswerPause& pause, drill::DrillJournal& journal,
+                 PracticeSources sources);
+    PracticeForm(const PracticeForm&) = delete;
+    PracticeForm& operator=(const PracticeForm&) = delete;
+
+    void OnLoad();
+    void OnUnload();
+    void OnOperationPicked();
+    void OnMinutesPicked();
+    void OnStart();
+    void OnAnswerKey(int keyCode);
+    void OnTick();
+
+    bool Running() const { return running_; }
+    // Whether the right answer of a miss is on show, and Enter waits.
+    bool ShowingAnswer() const { return showingAnswer_; }
+
+private:
+    void Begin();
+    void ShowNext();
+    void Judge();
+    void AfterShownAnswer();
+    void End();
+    void SetUpNew();
+    std::string WhatGotBetter() const;
+
+    drill::WindowElements ui_;
+    AnswerPause& pause_;
+    drill::DrillJournal& journal_;
+    PracticeSources sources_;
+
+    std::optional<Operation> operation_;
+    std::uint8_t minutes_ = 0;
+    bool running_ = false;
+    bool showingAnswer_ = false;
+    std::uint32_t elapsedSeconds_ = 0;
+    std::uint32_t solved_ = 0;
+    std::uint32_t right_ = 0;
+    std::optional<PracticeSchedule> schedule_;
+    std::optional<fluency::FluencyModel> before_;
+    std::optional<fluency::FluencyModel> now_;
+    std::vector<Fact> goodToday_;
+    Problem shown_;
+    std::chrono::steady_clock::time_point shownAt_;
+};
+
+// The practice's operation list: the drill's four single operations.
+inline constexpr std::size_t PracticeOperationCount = 4;
+
+}  // namespace practice

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string_view>
+
+// The practice drill's own texts; the rest are the drill's.
+namespace practice::texts {
+
+inline constexpr std::string_view WindowCaption = "Трудные примеры";
+inline constexpr std::string_view LearnedToday = "Сегодня выучены: ";
+inline constexpr std::string_view GoodToday = "Сегодня получились: ";
+inline constexpr std::string_view GoodTodayNext = ". Они станут выученными, когда получатся и в другой день.";
+
+}  // namespace practice::texts

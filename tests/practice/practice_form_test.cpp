@@ -1,0 +1,216 @@
+#include "practice/practice_form.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "fake_journal.h"
+#include "fake_window.h"
+#include "practice/practice_texts.h"
+
+namespace practice {
+namespace {
+
+// Calls back only when the test says the moment is over.
+struct ManualPause : AnswerPause {
+    std::function<void()> pending;
+    int stops = 0;
+    void Start(std::function<void()> done) override { pending = std::move(done); }
+    void Stop() override {
+        pending = nullptr;
+        ++stops;
+    }
+    void Finish() {
+        auto done = std::move(pending);
+        pending = nullptr;
+        if (done) done();
+    }
+};
+
+constexpr int MultiplicationIndex = 2;
+constexpr std::int64_t Today = 20;
+
+class PracticeFormTest : public testing::Test {
+protected:
+    fake::Window window;
+    fake::Journal journal{window.log};
+    fake::ManualClock clock;
+    ManualPause pause;
+    fluency::FluencyModel history;
+    std::vector<Fact> chosen;
+    std::unique_ptr<PracticeForm> form;
+
+    void Make() {
+        PracticeSources sources;
+        sources.history = [this] { return history; };
+        sources.chosen = chosen;
+        sources.seed = [] { return std::uint64_t{17}; };
+        sources.today = [] { return Today; };
+        sources.clock = [this] { return clock.now; };
+        form = std::make_unique<PracticeForm>(window.elements(), pause, journal, sources);
+        form->OnLoad();
+    }
+    void Pick(int operationIndex, int minutesIndex) {
+        window.operationList.index = operationIndex;
+        form->OnOperationPicked();
+        window.minutesList.index = minutesIndex;
+        form->OnMinutesPicked();
+    }
+    void Start(int operationIndex = MultiplicationIndex, int minutesIndex = 0) {
+        Make();
+        Pick(operationIndex, minutesIndex);
+        form->OnStart();
+    }
+    // The problem on show, read back from its caption "A x B = ".
+    std::pair<int, int> Shown() const {
+        const std::string& c = window.problem.caption;
+        const auto sign = c.find(' ');
+        return {std::stoi(c.substr(0, sign)), std::stoi(c.substr(sign + 3))};
+    }
+    int RightAnswer() const {
+        const auto [a, b] = Shown();
+        return a * b;
+    }
+    void Answer(bool right, std::chrono::milliseconds after = std::chrono::milliseconds(1000)) {
+        clock.Advance(after);
+        window.answerBox.text = std::to_string(right ? RightAnswer() : RightAnswer() + 1);
+        form->OnAnswerKey(13);
+        if (!right) pause.Finish();
+    }
+    void TickToTheEnd() {
+        for (int i = 0; i < 60 && form->Running(); ++i) form->OnTick();
+    }
+};
+
+TEST_F(PracticeFormTest, OpensWithItsCaptionAndTheDrillsChoiceCaption) {
+    Make();
+    EXPECT_EQ(window.window.caption, texts::WindowCaption);
+    EXPECT_EQ(window.operationCaption.caption, "Выберите действие");
+}
+
+TEST_F(PracticeFormTest, StartWithoutAChoiceSaysWhatIsMissing) {
+    const struct {
+        int operation;
+        int minutes;
+        const char* message;
+    } cases[] = {{-1, -1, "Введите действие, время."}, {-1, 0, "Введите действие."}, {2, -1, "Введите время."}};
+    for (const auto& c : cases) {
+        window.boxes.shown.clear();
+        Make();
+        Pick(c.operation, c.minutes);
+        form->OnStart();
+        ASSERT_EQ(window.boxes.shown.size(), 1U);
+        EXPECT_EQ(window.boxes.shown[0].text, c.message);
+        EXPECT_EQ(window.boxes.shown[0].title, "Внимание!");
+        EXPECT_FALSE(form->Running());
+    }
+}
+
+TEST_F(PracticeFormTest, BeginsAPracticeDrillOfTheOperationPicked) {
+    Start();
+    ASSERT_EQ(journal.begun.size(), 1U);
+    EXPECT_EQ(journal.begun[0].origin, drill::DrillOrigin::Practice);
+    EXPECT_EQ(journal.begun[0].operationName, "Умножение");
+    EXPECT_EQ(journal.begun[0].minutes, 1);
+    EXPECT_EQ(window.window.caption, "Умножение");
+    EXPECT_TRUE(window.answerBox.enabled);
+    EXPECT_TRUE(window.clock.enabled);
+    EXPECT_FALSE(window.startButton.visible);
+    EXPECT_EQ(window.music.url, "muz.mp3");
+    const auto [a, b] = Shown();
+    EXPECT_TRUE(fluency::FactOf(Operation::Multiplication, a, b).has_value()) << window.problem.caption;
+}
+
+TEST_F(PracticeFormTest, AMissShowsTheRightAnswerAndEnterWaitsForIt) {
+    Start();
+    const std::string problem = window.problem.caption;
+    const int right = RightAnswer();
+    clock.Advance(std::chrono::milliseconds(2000));
+    window.answerBox.text = "1";
+    form->OnAnswerKey(13);
+    EXPECT_EQ(window.window.back, drill::colours::WrongAnswer);
+    EXPECT_EQ(window.problem.caption, problem + std::to_string(right));
+    EXPECT_TRUE(form->ShowingAnswer());
+
+    // Enter held through the moment counts nothing.
+    for (int i = 0; i < 5; ++i) form->OnAnswerKey(13);
+    EXPECT_EQ(journal.answers.size(), 1U);
+    EXPECT_FALSE(journal.answers[0].right);
+    EXPECT_EQ(journal.answers[0].milliseconds, 2000);
+
+    pause.Finish();
+    EXPECT_FALSE(form->ShowingAnswer());
+    EXPECT_EQ(window.problem.caption.back(), ' ');  // a new problem waits for its answer
+    Answer(true);
+    EXPECT_EQ(journal.answers.size(), 2U);
+    EXPECT_EQ(window.window.back, drill::colours::RightAnswer);
+}
+
+TEST_F(PracticeFormTest, AMissedFactComesBackWithinThreeProblems) {
+    Start();
+    const auto missed = fluency::FactOf(Operation::Multiplication, Shown().first, Shown().second);
+    Answer(false);
+    bool back = false;
+    for (int i = 0; i < 3 && !back; ++i) {
+        back = fluency::FactOf(Operation::Multiplication, Shown().first, Shown().second) == missed;
+        Answer(true);
+    }
+    EXPECT_TRUE(back);
+}
+
+TEST_F(PracticeFormTest, TheEndShowsTheDrillsBoxesAndWhatWasLearnedToday) {
+    // 7 x 8 right and quick on an earlier day: one more good day makes it known.
+    for (int i = 0; i < 5; ++i) history.Add({Operation::Multiplication, 7, 8, true, 1000, Today - 1});
+    chosen = {{Operation::Multiplication, 7, 8}};
+    Start();
+    while (window.problem.caption != "7 x 8 = " && window.problem.caption != "8 x 7 = ") Answer(true);
+    Answer(true);
+    TickToTheEnd();
+    ASSERT_EQ(window.boxes.shown.size(), 2U);
+    EXPECT_EQ(window.boxes.shown[0].text, "Время закончилось!");
+    const std::string& summary = window.boxes.shown[1].text;
+    EXPECT_EQ(window.boxes.shown[1].title, " Ваши успехи");
+    EXPECT_NE(summary.find("Сегодня выучены: 7 × 8."), std::string::npos) << summary;
+    EXPECT_EQ(summary.rfind("Закрыть программу?"), summary.size() - std::string("Закрыть программу?").size());
+    EXPECT_TRUE(window.window.unloaded);  // Yes closes
+    ASSERT_EQ(journal.ended.size(), 1U);
+    EXPECT_EQ(journal.ended[0].ending, drill::DrillEnding::TimeUp);
+    EXPECT_EQ(journal.ended[0].problems, journal.answers.size());
+}
+
+TEST_F(PracticeFormTest, NoAtTheSummaryGoesBackToTheChoices) {
+    Start();
+    Answer(true);
+    window.boxes.answers.push_back(drill::BoxAnswer::No);
+    TickToTheEnd();
+    EXPECT_FALSE(window.window.unloaded);
+    EXPECT_TRUE(window.startButton.visible);
+    EXPECT_TRUE(window.operationList.enabled);
+    EXPECT_EQ(window.window.caption, texts::WindowCaption);
+    form->OnStart();
+    EXPECT_FALSE(form->Running());  // the choices are to be made again
+}
+
+TEST_F(PracticeFormTest, TimeUpDuringTheShownAnswerEndsThePractice) {
+    Start();
+    window.answerBox.text = "0";
+    form->OnAnswerKey(13);
+    ASSERT_TRUE(form->ShowingAnswer());
+    TickToTheEnd();
+    EXPECT_FALSE(form->ShowingAnswer());
+    EXPECT_EQ(pause.pending, nullptr);
+    EXPECT_EQ(journal.ended.size(), 1U);
+}
+
+TEST_F(PracticeFormTest, ClosingMidPracticeEndsItInTheJournal) {
+    Start();
+    Answer(true);
+    form->OnUnload();
+    ASSERT_EQ(journal.ended.size(), 1U);
+    EXPECT_EQ(journal.ended[0].ending, drill::DrillEnding::WindowClosed);
+    EXPECT_EQ(journal.ended[0].problems, 1U);
+}
+
+}  // namespace
+}  // namespace practice
