@@ -26,6 +26,7 @@
 #include "column_text.h"
 #include "failure_text.h"
 #include "local_store.h"
+#include "server_connection.h"
 
 namespace journal {
 
@@ -197,13 +198,16 @@ public:
 
     Outcome Open(const std::string& service, std::chrono::milliseconds timeout, std::string& error) {
         Close();
-        // Keepalives and the TCP user timeout find a server whose machine
-        // or network has gone while the connection is quiet or sending.
-        const char* const keys[] = {"service",           "application_name", "client_encoding",
-                                    "keepalives",        "keepalives_idle",  "keepalives_interval",
-                                    "keepalives_count",  "tcp_user_timeout", nullptr};
-        const char* const values[] = {service.c_str(), "tsifrokrut", "UTF8", "1", "10", "5", "3", "30000", nullptr};
-        connection_ = pq_.connectStartParams(keys, values, 0);
+        const auto parameters = ServerConnectionParameters(service);
+        std::vector<const char*> keys;
+        std::vector<const char*> values;
+        for (const auto& [key, value] : parameters) {
+            keys.push_back(key.c_str());
+            values.push_back(value.c_str());
+        }
+        keys.push_back(nullptr);
+        values.push_back(nullptr);
+        connection_ = pq_.connectStartParams(keys.data(), values.data(), 0);
         if (connection_ == nullptr) {
             error = "нет памяти";
             return Outcome::Failed;

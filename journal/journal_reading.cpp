@@ -30,10 +30,18 @@ const Queries LocalQueries{
     "FROM drills AS d CROSS JOIN answers AS a ON a.drill_id = d.id",
 };
 
+// On the server a drill is the sending role's, never the name its client
+// gave: each pupil is shown by the school's list as it stands (by the role's
+// name while unlisted), and two listed under one name keep apart by role.
 const Queries ServerQueries{
-    "SELECT id::text, pupil, (extract(epoch FROM started_at) * 1000)::bigint, started_offset, "
-    "(extract(epoch FROM ended_at) * 1000)::bigint, operation_kind, operation_name, level, minutes, ending, "
-    "problems, right_answers, 'drill' FROM tsifrokrut.drills ORDER BY started_at, id",
+    "SELECT d.id::text, CASE WHEN p.full_name IS NULL THEN d.owner::text "
+    "WHEN (SELECT count(*) FROM tsifrokrut.pupils AS q WHERE q.full_name = p.full_name) > 1 "
+    "THEN p.full_name || ' (' || d.owner || ')' ELSE p.full_name END, "
+    "(extract(epoch FROM d.started_at) * 1000)::bigint, d.started_offset, "
+    "(extract(epoch FROM d.ended_at) * 1000)::bigint, d.operation_kind, d.operation_name, d.level, d.minutes, "
+    "d.ending, d.problems, d.right_answers, 'drill' "
+    "FROM tsifrokrut.drills AS d LEFT JOIN tsifrokrut.pupils AS p ON p.role = d.owner "
+    "ORDER BY d.started_at, d.id",
     "SELECT a.drill_id::text, a.operation, a.is_right::int, a.first_number, a.second_number, a.milliseconds "
     "FROM tsifrokrut.answers AS a ORDER BY a.drill_id",
 };

@@ -362,8 +362,13 @@ StoreFailureIfAny LocalStore::Answers(const std::string& drillId, std::uint32_t 
 StoreFailureIfAny LocalStore::Unsent(std::vector<StoredDrill>& drills) {
     drills.clear();
     if (!open_) return StoreFailure{"Журнал не открыт."};
+    // Only a drill whose answers are all here, as the server takes no
+    // other: one begun in a journal since moved aside keeps its answers
+    // from before in the old file.
     Statement select(db_, QStringLiteral("SELECT %1 FROM drills WHERE sent_utc IS NULL AND origin = ? "
-                                         "AND ending <> ? ORDER BY started_utc, id")
+                                         "AND ending <> ? AND (problems, right_answers) = "
+                                         "(SELECT count(*), count(*) FILTER (WHERE a.is_right) FROM answers AS a "
+                                         "WHERE a.drill_id = drills.id) ORDER BY started_utc, id")
                               .arg(DrillColumns));
     select.Query().setForwardOnly(true);
     if (!select.Run(OriginText(Origin::Drill), EndingText(Ending::Unfinished)))

@@ -94,8 +94,8 @@ public:
     StoreFailureIfAny Answers(const std::string& drillId, std::uint32_t fromPosition, std::uint32_t limit,
                         std::vector<StoredAnswer>& answers);
 
-    // Drills that ended while this program ran them and that the class
-    // server has not taken yet, oldest first.
+    // Drills that ended while this program ran them, with every answer
+    // here, and that the class server has not taken yet, oldest first.
     StoreFailureIfAny Unsent(std::vector<StoredDrill>& drills);
     StoreFailureIfAny MarkSent(const std::string& drillId, WallTime at);
 

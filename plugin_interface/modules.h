@@ -44,8 +44,8 @@ public:
     virtual std::unique_ptr<drill::DrillJournal> MakeJournal() = 0;
 };
 
-// The progress view and the journal's CSV export, modes of the program
-// that never drill, loaded only when asked for.
+// The progress view, the journal's CSV export and the class server's
+// check, modes of the program that never drill, loaded only when asked for.
 class ProgressModule {
 public:
     virtual ~ProgressModule() = default;
@@ -55,11 +55,15 @@ public:
     // Writes every drill of the pupil's journal to `file` as CSV; what went
     // wrong, if anything, in Russian.
     virtual std::optional<std::string> ExportCsv(const char* file) = 0;
+    // Checks the class server as the drill would reach it and prints what
+    // works or what is wrong on the standard output, in Russian; the exit
+    // status, 0 when all is well.
+    virtual int CheckServer() = 0;
 };
 
 }  // namespace plugins
 
 #define TSIFROKRUT_SOUND_JOURNAL_MODULE_IID "ru.tsifrokrut.SoundJournalModule/1"
 Q_DECLARE_INTERFACE(plugins::SoundJournalModule, TSIFROKRUT_SOUND_JOURNAL_MODULE_IID)
-#define TSIFROKRUT_PROGRESS_MODULE_IID "ru.tsifrokrut.ProgressModule/2"
+#define TSIFROKRUT_PROGRESS_MODULE_IID "ru.tsifrokrut.ProgressModule/3"
 Q_DECLARE_INTERFACE(plugins::ProgressModule, TSIFROKRUT_PROGRESS_MODULE_IID)

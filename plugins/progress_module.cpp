@@ -1,7 +1,9 @@
 #include <QObject>
+#include <cstdio>
 
 #include "journal/csv_export.h"
 #include "journal/journal.h"
+#include "journal/server_check.h"
 #include "plugin_interface/modules.h"
 #include "progress/progress_view.h"
 
@@ -16,6 +18,13 @@ public:
     int RunProgressView() override { return progress::RunProgressView(); }
     std::optional<std::string> ExportCsv(const char* file) override {
         return journal::ExportCsv(journal::JournalFile(journal::DataFolder()), file);
+    }
+    int CheckServer() override {
+        const journal::ServerCheck check =
+            journal::CheckServer(journal::ServerService(), journal::JournalFile(journal::DataFolder()));
+        for (const std::string& line : check.lines) std::printf("%s\n", line.c_str());
+        std::fflush(stdout);
+        return check.ok ? 0 : 1;
     }
 };
 

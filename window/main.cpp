@@ -41,10 +41,28 @@ int ExportCsv(int argc, char* argv[]) {
     return 0;
 }
 
+// tsifrokrut --check-server: reaches the class server as the drill would
+// and says what works or what is wrong, with no window either.
+int CheckServer(int argc, char* argv[]) {
+    QCoreApplication application(argc, argv);
+    QCoreApplication::setApplicationName(QString::fromLatin1(ApplicationName));
+    if (argc != 2) {
+        std::fprintf(stderr, "tsifrokrut: после --check-server ничего не нужно: tsifrokrut --check-server\n");
+        return 2;
+    }
+    plugins::ProgressModule* module = window::LoadProgressModule(window::ModuleFolders());
+    if (module == nullptr) {
+        std::fprintf(stderr, "tsifrokrut: модуль программы «%s» не найден\n", plugins::ProgressModuleFileName);
+        return 1;
+    }
+    return module->CheckServer();
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
     if (argc > 1 && std::strcmp(argv[1], "--export-csv") == 0) return ExportCsv(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], "--check-server") == 0) return CheckServer(argc, argv);
 
     QApplication application(argc, argv);
     window::UseUtf8CharacterSet();

@@ -22,6 +22,7 @@ FILES = {
     f"share/icons/hicolor/64x64/apps/{APP_ID}.png": 0o644,
     f"share/icons/hicolor/256x256/apps/{APP_ID}.png": 0o644,
     "share/doc/tsifrokrut/copyright": 0o644,
+    "share/doc/tsifrokrut/class-server-setup.md": 0o644,
 }
 
 # Each desktop entry: its file name, its Name and the arguments after the

@@ -46,14 +46,12 @@ protected:
         database = "class" + std::to_string(++count);
         server->Sql("postgres", "CREATE DATABASE " + database);
         server->SqlFile(database, ServerSchema);
-        for (const char* role : {"pupil_a", "pupil_b"}) {
-            server->Sql("postgres", std::string("DO $$ BEGIN IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname = '") +
-                                        role + "') THEN CREATE ROLE " + role +
-                                        " LOGIN IN ROLE tsifrokrut_pupil; END IF; END $$");
-        }
-        server->Sql("postgres",
-                    "DO $$ BEGIN IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname = 'teacher') THEN "
-                    "CREATE ROLE teacher LOGIN IN ROLE tsifrokrut_teacher; END IF; END $$");
+        // The school's lists, as the administrator fills them: both pupils
+        // in 3Б, which the teacher teaches.
+        server->Sql(database,
+                    "SELECT tsifrokrut.add_pupil('pupil_a', 'Иванова Мария', '3Б');"
+                    "SELECT tsifrokrut.add_pupil('pupil_b', 'Петров Коля', '3Б');"
+                    "SELECT tsifrokrut.add_teacher('teacher', 'Ольга Петровна', ARRAY['3Б'])");
         server->SetServices({{"pupil_a", database, "pupil_a"},
                              {"pupil_b", database, "pupil_b"},
                              {"teacher", database, "teacher"}});
@@ -342,8 +340,12 @@ TEST_F(ClassServerTest, APupilCanNeitherReadNorTouchAnotherPupilsRows) {
     EXPECT_THROW(AsTeacher("DELETE FROM tsifrokrut.drills"), std::runtime_error);
 }
 
-// Names and typed answers are data, whatever they look like.
-TEST_F(ClassServerTest, StoresANameAsItIs) {
+// Names and typed answers are data, whatever they look like: the listed
+// name is the server's, the name on the pupil's machine stays in the local
+// journal, and neither is taken for anything but text.
+TEST_F(ClassServerTest, StoresNamesAndAnswersAsTheyAre) {
+    const std::string listed = "Д'Артаньян \"Шарль\"'); DROP TABLE tsifrokrut.answers;--";
+    server->Sql(database, "SELECT tsifrokrut.add_pupil('pupil_a', :'name', '3Б')", {{"name", listed}});
     const std::string name = "Robert'); DROP TABLE answers;--";
     const fs::path folder = scratch.Path() / "a";
     {
@@ -356,7 +358,7 @@ TEST_F(ClassServerTest, StoresANameAsItIs) {
         journal.Writer().Flush();
         ASSERT_EQ(journal.Server()->SendNow(), 0u);
     }
-    EXPECT_EQ(AsTeacher("SELECT pupil FROM tsifrokrut.drills"), name);
+    EXPECT_EQ(AsTeacher("SELECT pupil FROM tsifrokrut.drills"), listed);
     EXPECT_EQ(AsTeacher("SELECT typed FROM tsifrokrut.answers"), "1'); DELETE FROM tsifrokrut.drills;-- \\ \"");
     EXPECT_EQ(DrillsOf(JournalFile(folder)).at(0).pupil, name);
     SqliteLook look(JournalFile(folder));

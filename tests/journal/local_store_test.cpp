@@ -172,6 +172,12 @@ TEST_F(Store, ListsFinishedDrillsNotYetSent) {
     StoredDrill last = NewDrill("running");
     last.started.utcMilliseconds += 2000;
     WriteDrill(last, 1, Ending::Unfinished);
+    // Ended with three answers of which the journal holds one.
+    StoredDrill partial = NewDrill("partial");
+    ASSERT_EQ(store.Write(std::vector<JournalEvent>{DrillBegan{partial}, AnswerGiven{AnswerNumber(1)},
+                                                    DrillFinished{{1'797'000'120'456, 0}, Ending::TimeUp, 3, 1}},
+                          running),
+              std::nullopt);
 
     std::vector<StoredDrill> unsent;
     ASSERT_EQ(store.Unsent(unsent), std::nullopt);

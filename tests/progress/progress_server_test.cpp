@@ -31,11 +31,15 @@ std::string DrillSql(const std::string& id, const std::string& pupil, int operat
            "', 5, 1, 'time-up', " + std::to_string(problems) + ", " + std::to_string(right) + ")";
 }
 
+// An answer to a + b or a x b, right or one too many.
 std::string AnswerSql(const std::string& id, int position, int operation, int a, int b, bool right, int ms) {
+    const int expected = operation == 3 ? a * b : a + b;
+    const std::string typed = std::to_string(right ? expected : expected + 1);
     return "INSERT INTO tsifrokrut.answers (drill_id, position, operation, first_number, second_number, expected, "
            "typed, value_read, is_right, milliseconds) VALUES ('" + id + "', " + std::to_string(position) + ", " +
-           std::to_string(operation) + ", " + std::to_string(a) + ", " + std::to_string(b) + ", 0, '0', 0, " +
-           (right ? "true" : "false") + ", " + std::to_string(ms) + ")";
+           std::to_string(operation) + ", " + std::to_string(a) + ", " + std::to_string(b) + ", " +
+           std::to_string(expected) + ", '" + typed + "', " + typed + ", " + (right ? "true" : "false") + ", " +
+           std::to_string(ms) + ")";
 }
 
 class ProgressServerTest : public testing::Test {
@@ -44,18 +48,20 @@ protected:
         server = std::make_unique<PostgresServer>();
         server->Sql("postgres", "CREATE DATABASE class1");
         server->SqlFile("class1", ServerSchema);
-        server->Sql("postgres", "CREATE ROLE pupil_a LOGIN IN ROLE tsifrokrut_pupil");
-        server->Sql("postgres", "CREATE ROLE pupil_b LOGIN IN ROLE tsifrokrut_pupil");
-        server->Sql("postgres", "CREATE ROLE teacher LOGIN IN ROLE tsifrokrut_teacher");
+        server->Sql("class1", "SELECT tsifrokrut.add_pupil('pupil_a', 'Иванова Маша', '3Б');"
+                              "SELECT tsifrokrut.add_pupil('pupil_b', 'Петров Коля', '3Б');"
+                              "SELECT tsifrokrut.add_teacher('teacher', 'Ольга Петровна', ARRAY['3Б'])");
         server->SetServices({{"pupil_a", "class1", "pupil_a"}, {"teacher", "class1", "teacher"}});
         // Маша: 7 x 8 six times, three wrong; Коля: one addition drill.
         const std::string masha = "00000000-0000-4000-8000-00000000000a";
-        std::string sql = DrillSql(masha, "Иванова Маша", 3, "Умножение", 6, 3) + ";";
+        // Each pupil's client sends a name of its own, which the server
+        // does not keep: the names shown are the school's list's.
+        std::string sql = "BEGIN;" + DrillSql(masha, "Маша", 3, "Умножение", 6, 3) + ";";
         for (int i = 1; i <= 6; ++i) sql += AnswerSql(masha, i, 3, 7, 8, i > 3, 1000 * i) + ";";
-        server->Sql("class1", sql, "pupil_a");
+        server->Sql("class1", sql + "COMMIT", "pupil_a");
         const std::string kolya = "00000000-0000-4000-8000-00000000000b";
-        server->Sql("class1", DrillSql(kolya, "Петров Коля", 1, "Сложение", 10, 9) + ";" +
-                                  AnswerSql(kolya, 1, 1, 8, 5, false, 3000),
+        server->Sql("class1", "BEGIN;" + DrillSql(kolya, "Коля", 1, "Сложение", 1, 0) + ";" +
+                                  AnswerSql(kolya, 1, 1, 8, 5, false, 3000) + ";COMMIT",
                     "pupil_b");
     }
     static void TearDownTestSuite() { server.reset(); }
@@ -96,6 +102,37 @@ TEST_F(ProgressServerTest, APupilSeesOnlyTheirOwnDrills) {
     const auto window = Open(folder.filePath("journal.sqlite"), "pupil_a");
     EXPECT_EQ(Pupils(*window), QStringList{"Иванова Маша"});
     EXPECT_EQ(window->Table()->model()->rowCount(), 1);
+}
+
+// Pupil A sends a drill of fifty wrong answers to 7 x 8 under B's name: the
+// teacher sees it as A's, and B's drills and weak facts stay as they were.
+TEST_F(ProgressServerTest, ADrillSentUnderAnotherPupilsNameIsTheSendersOwn) {
+    server->Sql("postgres", "CREATE DATABASE forged");
+    server->SqlFile("forged", ServerSchema);
+    server->Sql("forged", "SELECT tsifrokrut.add_pupil('pupil_a', 'Иванова Маша', '3Б');"
+                          "SELECT tsifrokrut.add_pupil('pupil_b', 'Петров Коля', '3Б');"
+                          "SELECT tsifrokrut.add_teacher('teacher', 'Ольга Петровна', ARRAY['3Б'])");
+    const std::string kolya = "00000000-0000-4000-8000-00000000001b";
+    server->Sql("forged", "BEGIN;" + DrillSql(kolya, "Петров Коля", 1, "Сложение", 1, 1) + ";" +
+                              AnswerSql(kolya, 1, 1, 8, 5, true, 3000) + ";COMMIT",
+                "pupil_b");
+    const std::string forged = "00000000-0000-4000-8000-00000000001a";
+    std::string sql = "BEGIN;" + DrillSql(forged, "Петров Коля", 3, "Умножение", 50, 0) + ";";
+    for (int i = 1; i <= 50; ++i) sql += AnswerSql(forged, i, 3, 7, 8, false, 900) + ";";
+    server->Sql("forged", sql + "COMMIT", "pupil_a");
+    server->SetServices({{"teacher", "forged", "teacher"}});
+
+    const auto window = Open(folder.filePath("journal.sqlite"), "teacher");
+    EXPECT_FALSE(window->Message()->isVisible()) << window->Message()->text().toStdString();
+    EXPECT_EQ(Pupils(*window), (QStringList{"Весь класс", "Иванова Маша", "Петров Коля"}));
+    window->PupilBox()->setCurrentIndex(2);
+    ASSERT_EQ(window->PupilBox()->currentText(), "Петров Коля");
+    EXPECT_EQ(window->Table()->model()->rowCount(), 1);
+    EXPECT_EQ(window->WeakFacts()->Multiplication().Table()[5][6].answers, 0u) << "no 7 x 8 of Коля's";
+    window->PupilBox()->setCurrentIndex(1);
+    EXPECT_EQ(window->Table()->model()->rowCount(), 1);
+    EXPECT_EQ(window->WeakFacts()->Multiplication().index(7 - TableFirst, 8 - TableFirst).data().toString(), "100 %");
+    server->SetServices({{"pupil_a", "class1", "pupil_a"}, {"teacher", "class1", "teacher"}});
 }
 
 TEST_F(ProgressServerTest, AServerOutOfReachLeavesTheLocalJournal) {

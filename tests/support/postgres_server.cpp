@@ -126,6 +126,19 @@ std::string PostgresServer::Sql(const std::string& database, const std::string& 
                false);
 }
 
+std::string PostgresServer::Sql(const std::string& database, const std::string& sql, const Variables& variables,
+                                const std::string& user) const {
+    std::vector<std::string> command{(bin_ / "psql").string(), "-X", "-q", "-A", "-t", "-v", "ON_ERROR_STOP=1",
+                                     "-h", folder_.string(), "-p", std::to_string(Port), "-U", user, "-d", database};
+    for (const auto& [name, value] : variables) {
+        command.push_back("-v");
+        command.push_back(name + "=" + value);
+    }
+    command.push_back("-f");
+    command.push_back("-");
+    return Run(command, false, sql);
+}
+
 std::string PostgresServer::SqlFile(const std::string& database, const fs::path& file, const std::string& user) const {
     return Run({(bin_ / "psql").string(), "-X", "-q", "-A", "-t", "-v", "ON_ERROR_STOP=1", "-h", folder_.string(),
                 "-p", std::to_string(Port), "-U", user, "-d", database, "-f", file.string()},
@@ -144,7 +157,8 @@ void PostgresServer::SetServices(const std::vector<Service>& services) const {
     ::setenv("PGSERVICEFILE", file.c_str(), 1);
 }
 
-std::string PostgresServer::Run(const std::vector<std::string>& command, bool asServerUser) const {
+std::string PostgresServer::Run(const std::vector<std::string>& command, bool asServerUser,
+                                const std::string& input) const {
     QStringList arguments;
     QString program = QString::fromStdString(command.front());
     if (asServerUser && !serverUser_.empty()) {
@@ -157,6 +171,8 @@ std::string PostgresServer::Run(const std::vector<std::string>& command, bool as
     QProcess process;
     process.setWorkingDirectory(QString::fromStdString(folder_.string()));
     process.start(program, arguments);
+    if (!input.empty()) process.write(input.data(), static_cast<qint64>(input.size()));
+    process.closeWriteChannel();
     if (!process.waitForFinished(120'000) || process.exitStatus() != QProcess::NormalExit ||
         process.exitCode() != 0) {
         throw std::runtime_error(command.front() + " failed: " + process.readAllStandardError().toStdString());

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 // A PostgreSQL cluster of the test's own, made with initdb in a scratch
@@ -28,6 +29,11 @@ public:
     // Runs SQL through psql as `user` in `database`; the rows come back one
     // a line, columns split by "|". Throws when psql fails.
     std::string Sql(const std::string& database, const std::string& sql, const std::string& user = "admin") const;
+    // The same with psql variables, which the SQL takes as :'name' (a quoted
+    // literal) or :"name" (a quoted identifier), so that any text is safe.
+    using Variables = std::vector<std::pair<std::string, std::string>>;
+    std::string Sql(const std::string& database, const std::string& sql, const Variables& variables,
+                    const std::string& user = "admin") const;
     // Runs a file of SQL the same way.
     std::string SqlFile(const std::string& database, const std::filesystem::path& file,
                         const std::string& user = "admin") const;
@@ -47,7 +53,7 @@ public:
     const std::filesystem::path& Folder() const { return folder_; }
 
 private:
-    std::string Run(const std::vector<std::string>& command, bool asServerUser) const;
+    std::string Run(const std::vector<std::string>& command, bool asServerUser, const std::string& input = {}) const;
 
     std::filesystem::path folder_;
     std::vector<int> Processes() const;

@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <filesystem>
@@ -107,8 +109,19 @@ TEST_F(LateModuleJournal, SendsWaitingDrillsOnceTheWindowIsUp) {
     server.SqlFile("class", TSIFROKRUT_SOURCE "/journal/class_server.sql");
     server.Sql("postgres", "CREATE ROLE pupil LOGIN IN ROLE tsifrokrut_pupil");
     server.SetServices({{"school", "class", "pupil"}});
+    // Qt fixes the settings' folder at the process's first use of them, so
+    // the scratch folder is set as the path itself, and the default path
+    // comes back afterwards: the pupil's own settings are never touched, nor
+    // are later tests of the same process left with a server named.
     QTemporaryDir configHome;
-    qputenv("XDG_CONFIG_HOME", configHome.path().toUtf8());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, configHome.path());
+    const auto restoreSettingsPath = qScopeGuard([] {
+        QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("tsifrokrut"),
+                  QStringLiteral("tsifrokrut"))
+            .clear();
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                           QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+    });
     {
         QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("tsifrokrut"),
                            QStringLiteral("tsifrokrut"));

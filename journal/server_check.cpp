@@ -1,0 +1,182 @@
+#include "server_check.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStringList>
+#include <QVariant>
+
+#include "class_server.h"
+#include "local_store.h"
+#include "server_connection.h"
+
+namespace journal {
+
+namespace {
+
+std::string Said(const QSqlError& error) {
+    const QString text = error.databaseText().trimmed().isEmpty() ? error.text() : error.databaseText();
+    return text.trimmed().toStdString();
+}
+
+std::string InQuotes(const std::string& text) { return "«" + text + "»"; }
+
+// The check over an open connection; the connection's name is the caller's.
+void CheckConnected(QSqlDatabase& db, ServerCheck& check) {
+    QSqlQuery q(db);
+    // Whether the schema is there, and open to this role at all.
+    if (!q.exec(QStringLiteral("SELECT session_user::text, n.oid IS NOT NULL, "
+                               "n.oid IS NOT NULL AND has_schema_privilege(n.oid, 'USAGE') "
+                               "FROM (SELECT to_regnamespace('tsifrokrut') AS oid) AS n")) ||
+        !q.next()) {
+        check.lines.push_back("Сервер не ответил на вопрос о схеме: " + Said(q.lastError()) + ".");
+        check.ok = false;
+        return;
+    }
+    if (!q.value(1).toBool()) {
+        check.lines.push_back("В этой базе данных нет схемы программы «Цифрокрут». Администратору: выполнить "
+                              "файл class_server.sql в базе данных класса.");
+        check.ok = false;
+        return;
+    }
+    if (!q.value(2).toBool()) {
+        check.lines.push_back("Роль " + InQuotes(q.value(0).toString().toStdString()) +
+                              " не ученик, не учитель и не администратор программы «Цифрокрут»: ей нельзя ни "
+                              "отправлять занятия, ни читать их.");
+        check.ok = false;
+        return;
+    }
+    if (!q.exec(QStringLiteral("SELECT tsifrokrut.schema_version()")) || !q.next()) {
+        check.lines.push_back("На сервере нет схемы программы «Цифрокрут» нужной версии (" +
+                              std::to_string(ServerSchemaVersion) + "); сервер ответил: " + Said(q.lastError()) +
+                              ". Администратору: выполнить файл class_server.sql в базе данных класса.");
+        check.ok = false;
+        return;
+    }
+    const int version = q.value(0).toInt();
+    if (version < ServerSchemaVersion) {
+        check.lines.push_back("Схема на сервере версии " + std::to_string(version) + ", а программе нужна версия " +
+                              std::to_string(ServerSchemaVersion) +
+                              ". Администратору: выполнить новый файл class_server.sql в базе данных класса.");
+        check.ok = false;
+    } else if (version > ServerSchemaVersion) {
+        check.lines.push_back("Схема на сервере версии " + std::to_string(version) +
+                              ", новее той, что знает эта программа (" + std::to_string(ServerSchemaVersion) +
+                              "); занятия отправляются как прежде.");
+    } else {
+        check.lines.push_back("Схема на сервере: версия " + std::to_string(version) + ".");
+    }
+
+    if (!q.exec(QStringLiteral("SELECT role, kind, full_name, classes FROM tsifrokrut.who_am_i()")) || !q.next()) {
+        check.lines.push_back("Сервер не сказал, кто такая роль подключения: " + Said(q.lastError()) + ".");
+        check.ok = false;
+        return;
+    }
+    const std::string role = InQuotes(q.value(0).toString().toStdString());
+    const QString kind = q.value(1).toString();
+    const bool listed = !q.value(2).isNull();
+    const std::string name = InQuotes(q.value(2).toString().toStdString());
+    const std::string classes = q.value(3).toString().toStdString();
+    if (kind == QLatin1String("pupil")) {
+        if (listed) {
+            check.lines.push_back("Роль " + role + " — ученик; сервер знает его как " + name + ", класс " + classes +
+                                  ".");
+        } else {
+            check.lines.push_back("Роль " + role + " — ученик, но её нет в списке учеников школы: занятия будут "
+                                  "подписаны именем роли, и ни один учитель их не увидит. Администратору: "
+                                  "tsifrokrut.add_pupil.");
+            check.ok = false;
+        }
+    } else if (kind == QLatin1String("teacher")) {
+        if (listed && !classes.empty()) {
+            check.lines.push_back("Роль " + role + " — учитель; сервер знает его как " + name + ", классы: " +
+                                  classes + ".");
+            if (q.exec(QStringLiteral("SELECT (SELECT count(*) FROM tsifrokrut.pupils), "
+                                      "(SELECT count(*) FROM tsifrokrut.drills)")) &&
+                q.next()) {
+                check.lines.push_back("Учителю видны учеников: " + q.value(0).toString().toStdString() +
+                                      ", их занятий на сервере: " + q.value(1).toString().toStdString() + ".");
+            }
+        } else {
+            check.lines.push_back("Роль " + role + " — учитель, но за ней в списке учителей школы нет ни одного "
+                                  "класса: ни одно занятие ей не видно. Администратору: tsifrokrut.add_teacher.");
+            check.ok = false;
+        }
+    } else if (kind == QLatin1String("admin")) {
+        check.lines.push_back("Роль " + role + " — администратор: ей видны занятия всех учеников.");
+    } else {
+        check.lines.push_back("Роль " + role + " не ученик, не учитель и не администратор программы «Цифрокрут»: "
+                              "ей нельзя ни отправлять занятия, ни читать их.");
+        check.ok = false;
+    }
+}
+
+}  // namespace
+
+ServerCheck CheckServer(const std::optional<std::string>& service, const std::filesystem::path& journalFile) {
+    ServerCheck check;
+    check.ok = true;
+    if (!service) {
+        check.lines.push_back("Сервер класса не назван: ни в настройках пользователя "
+                              "(~/.config/tsifrokrut/tsifrokrut.conf), ни в настройках школы "
+                              "(/etc/xdg/tsifrokrut/tsifrokrut.conf) нет ключа service в разделе [server].");
+        check.ok = false;
+    } else if (!ValidServiceName(*service)) {
+        check.lines.push_back("В настройках сервер класса назван неверно: " + InQuotes(*service) +
+                              " не может быть именем службы подключения.");
+        check.ok = false;
+    } else {
+        const QString connection = QStringLiteral("check-server");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connection);
+            if (!db.isValid()) {
+                check.lines.push_back("В системе нет драйвера PostgreSQL для Qt (пакет libqt6sql6-psql).");
+                check.ok = false;
+            } else {
+                // The sender's own parameters, and as long a wait for the
+                // connection as it allows.
+                QStringList options{QStringLiteral("connect_timeout=10")};
+                for (const auto& [key, value] : ServerConnectionParameters(*service))
+                    options += QString::fromStdString(key + "=" + value);
+                db.setConnectOptions(options.join(u';'));
+                if (!db.open()) {
+                    check.lines.push_back("Сервер класса (служба " + InQuotes(*service) +
+                                          ") недоступен: " + Said(db.lastError()) + ".");
+                    check.ok = false;
+                } else {
+                    QSqlQuery q(db);
+                    std::string where;
+                    if (q.exec(QStringLiteral("SELECT current_database()")) && q.next())
+                        where = ", база данных " + InQuotes(q.value(0).toString().toStdString());
+                    check.lines.push_back("Сервер класса достигнут: служба " + InQuotes(*service) + where + ".");
+                    CheckConnected(db, check);
+                    db.close();
+                }
+            }
+        }
+        QSqlDatabase::removeDatabase(connection);
+    }
+
+    std::error_code ignored;
+    if (!std::filesystem::exists(journalFile, ignored)) {
+        check.lines.push_back("Журнала занятий на этом компьютере ещё нет: отправлять нечего.");
+    } else {
+        LocalStore store(journalFile, LocalStore::Access::ReadOnly);
+        std::vector<StoredDrill> unsent;
+        StoreFailureIfAny failure = store.Open();
+        if (!failure) failure = store.Unsent(unsent);
+        if (failure) {
+            check.lines.push_back("Журнал занятий этого компьютера не прочитан: " + failure->reason);
+            check.ok = false;
+        } else if (unsent.empty()) {
+            check.lines.push_back("Все занятия из журнала этого компьютера отправлены.");
+        } else {
+            check.lines.push_back("В журнале этого компьютера ждут отправки занятий: " +
+                                  std::to_string(unsent.size()) + ".");
+        }
+    }
+    check.lines.push_back(check.ok ? "Всё в порядке." : "Есть неполадки.");
+    return check;
+}
+
+}  // namespace journal

@@ -1,0 +1,173 @@
+// `tsifrokrut --check-server` as a pupil, a teacher or an administrator
+// runs it: the real program with the settings, the connection services and
+// the data folder in a scratch folder, no display, and a PostgreSQL of the
+// test's own.
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "journal/journal.h"
+#include "journal/local_store.h"
+#include "postgres_server.h"
+#include "scratch_directory.h"
+
+namespace fs = std::filesystem;
+using namespace journal;
+
+namespace {
+
+const fs::path ServerSchema = fs::path(TSIFROKRUT_SOURCE) / "journal" / "class_server.sql";
+
+struct Outcome {
+    int exitCode;
+    std::string output;
+    std::string errors;
+};
+
+class CheckServerCommand : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        server = std::make_unique<PostgresServer>();
+        server->Sql("postgres", "CREATE DATABASE checked");
+        server->SqlFile("checked", ServerSchema);
+        server->Sql("checked",
+                    "SELECT tsifrokrut.add_pupil('pupil_a', :'name', '3Б');"
+                    "SELECT tsifrokrut.add_teacher('teacher', 'Ольга Петровна', ARRAY['3Б', '4А']);"
+                    "DO $$ BEGIN IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname = 'unlisted') THEN "
+                    "CREATE ROLE unlisted LOGIN IN ROLE tsifrokrut_pupil; END IF; "
+                    "IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname = 'stranger') THEN "
+                    "CREATE ROLE stranger LOGIN; END IF; END $$;"
+                    "GRANT CONNECT ON DATABASE checked TO stranger",
+                    {{"name", "Д'Артаньян \"Шарль\""}});
+        server->Sql("postgres", "CREATE DATABASE bare");
+        server->SetServices({{"pupil_a", "checked", "pupil_a"},
+                             {"teacher", "checked", "teacher"},
+                             {"unlisted", "checked", "unlisted"},
+                             {"stranger", "checked", "stranger"},
+                             {"bare", "bare", "admin"}});
+        // The same service with a socket folder where no server listens.
+        std::ofstream services(server->Folder() / "pg_service.conf", std::ios::app);
+        services << "[away]\nhost=" << (server->Folder() / "nobody-here").string() << "\nport=5432\n"
+                 << "dbname=checked\nuser=pupil_a\n";
+    }
+    static void TearDownTestSuite() { server.reset(); }
+
+    // The pupil's settings name `service` (none when empty); `unsent` drills
+    // wait in the journal, when there is one.
+    Outcome Run(const std::string& service, std::optional<int> unsent) const {
+        const fs::path config = scratch.Path() / "config" / "tsifrokrut" / "tsifrokrut.conf";
+        fs::create_directories(config.parent_path());
+        std::ofstream(config) << (service.empty() ? "" : "[server]\nservice=" + service + "\n");
+        const fs::path data = scratch.Path() / "data";
+        if (unsent) {
+            LocalStore store(JournalFile(data / "tsifrokrut"));
+            EXPECT_EQ(store.Open(), std::nullopt);
+            std::optional<RunningDrill> running;
+            for (int n = 0; n < *unsent; ++n) {
+                StoredDrill d;
+                d.id = "drill-" + std::to_string(n);
+                d.pupil = "Маша";
+                d.started = {1'797'000'000'000 + n * 600'000, 10800};
+                d.choices = {1, "Сложение", 1, 1};
+                const std::vector<JournalEvent> events{DrillBegan{d},
+                                                       DrillFinished{{d.started.utcMilliseconds + 60'000, 10800},
+                                                                     Ending::TimeUp, 0, 0}};
+                EXPECT_EQ(store.Write(events, running), std::nullopt);
+            }
+        }
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), QString::fromStdString((scratch.Path() / "config").string()));
+        environment.insert(QStringLiteral("XDG_CONFIG_DIRS"), QString::fromStdString((scratch.Path() / "xdg").string()));
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), QString::fromStdString(data.string()));
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            environment.remove(QString::fromLatin1(name));
+        QProcess program;
+        program.setProcessEnvironment(environment);
+        program.start(QStringLiteral(TSIFROKRUT_PROGRAM), {QStringLiteral("--check-server")});
+        if (!program.waitForFinished(60'000)) return {-1, "did not finish", ""};
+        return {program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1,
+                program.readAllStandardOutput().toStdString(), program.readAllStandardError().toStdString()};
+    }
+
+    static std::unique_ptr<PostgresServer> server;
+    ScratchDirectory scratch;
+};
+
+std::unique_ptr<PostgresServer> CheckServerCommand::server;
+
+TEST_F(CheckServerCommand, SaysWhatWorksForAPupilAndATeacher) {
+    struct Case {
+        const char* service;
+        std::optional<int> unsent;
+        const char* output;
+    };
+    const Case cases[] = {
+        {"pupil_a", 2,
+         "Сервер класса достигнут: служба «pupil_a», база данных «checked».\n"
+         "Схема на сервере: версия 2.\n"
+         "Роль «pupil_a» — ученик; сервер знает его как «Д'Артаньян \"Шарль\"», класс 3Б.\n"
+         "В журнале этого компьютера ждут отправки занятий: 2.\n"
+         "Всё в порядке.\n"},
+        {"teacher", std::nullopt,
+         "Сервер класса достигнут: служба «teacher», база данных «checked».\n"
+         "Схема на сервере: версия 2.\n"
+         "Роль «teacher» — учитель; сервер знает его как «Ольга Петровна», классы: 3Б, 4А.\n"
+         "Учителю видны учеников: 1, их занятий на сервере: 0.\n"
+         "Журнала занятий на этом компьютере ещё нет: отправлять нечего.\n"
+         "Всё в порядке.\n"},
+    };
+    for (const Case& c : cases) {
+        const Outcome outcome = Run(c.service, c.unsent);
+        EXPECT_EQ(outcome.exitCode, 0) << c.service << ": " << outcome.errors;
+        EXPECT_EQ(outcome.output, c.output) << c.service;
+        fs::remove_all(scratch.Path() / "data");
+    }
+}
+
+// Each thing that can be wrong is said as it is, with exit status 1.
+TEST_F(CheckServerCommand, SaysExactlyWhatIsWrong) {
+    struct Case {
+        const char* service;
+        const char* said;  // a line of the output, whole or (ending in "…") its start
+    };
+    const Case cases[] = {
+        {"", "Сервер класса не назван: ни в настройках пользователя (~/.config/tsifrokrut/tsifrokrut.conf), ни в "
+             "настройках школы (/etc/xdg/tsifrokrut/tsifrokrut.conf) нет ключа service в разделе [server]."},
+        {"\"a b\"", "В настройках сервер класса назван неверно: «a b» не может быть именем службы подключения."},
+        {"away", "Сервер класса (служба «away») недоступен: …"},
+        {"no_such_service", "Сервер класса (служба «no_such_service») недоступен: …"},
+        {"bare", "В этой базе данных нет схемы программы «Цифрокрут». Администратору: выполнить файл "
+                 "class_server.sql в базе данных класса."},
+        {"unlisted", "Роль «unlisted» — ученик, но её нет в списке учеников школы: занятия будут подписаны именем "
+                     "роли, и ни один учитель их не увидит. Администратору: tsifrokrut.add_pupil."},
+        {"stranger", "Роль «stranger» не ученик, не учитель и не администратор программы «Цифрокрут»: ей нельзя ни "
+                     "отправлять занятия, ни читать их."},
+    };
+    for (const Case& c : cases) {
+        const Outcome outcome = Run(c.service, std::nullopt);
+        EXPECT_EQ(outcome.exitCode, 1) << c.service;
+        EXPECT_TRUE(outcome.output.ends_with("Есть неполадки.\n")) << outcome.output;
+        std::string said = c.said;
+        const std::string ellipsis = "…";
+        const bool start = said.ends_with(ellipsis);
+        if (start) said.resize(said.size() - ellipsis.size());
+        bool found = false;
+        for (std::size_t from = 0; from < outcome.output.size();) {
+            const std::size_t end = outcome.output.find('\n', from);
+            const std::string line = outcome.output.substr(from, end - from);
+            found = found || (start ? line.starts_with(said) && line.size() > said.size() + 2 : line == said);
+            from = end == std::string::npos ? end : end + 1;
+        }
+        EXPECT_TRUE(found) << c.service << " said:\n" << outcome.output;
+        EXPECT_EQ(outcome.output.find("password"), std::string::npos);
+    }
+}
+
+}  // namespace
