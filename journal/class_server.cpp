@@ -57,6 +57,12 @@ const std::string InsertDrill =
     "INSERT INTO tsifrokrut.drills (id, pupil, machine, started_at, started_offset, ended_at, ended_offset, "
     "operation_kind, operation_name, level, minutes, ending, problems, right_answers) "
     "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14) ON CONFLICT (id) DO NOTHING";
+// A practice names its origin, which a server of the schema's third version
+// knows; a drill is sent as before, so that older servers still take it.
+const std::string InsertPractice =
+    "INSERT INTO tsifrokrut.drills (id, pupil, machine, started_at, started_offset, ended_at, ended_offset, "
+    "operation_kind, operation_name, level, minutes, ending, problems, right_answers, origin) "
+    "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, 'practice') ON CONFLICT (id) DO NOTHING";
 
 std::string InsertAnswers(std::size_t rows) {
     std::string sql =
@@ -459,7 +465,7 @@ private:
     Sent Send(const StoredDrill& d, const AnswerSource& answersFrom) {
         Connection::Reply reply = Exec("BEGIN");
         if (reply.outcome != Outcome::Done) return Failed(d, reply);
-        reply = Exec(InsertDrill, DrillValues(d));
+        reply = Exec(d.origin == Origin::Practice ? InsertPractice : InsertDrill, DrillValues(d));
         if (reply.outcome != Outcome::Done) return Failed(d, reply);
 
         // Stored before: only the key was checked, and nothing more is sent.

@@ -59,7 +59,7 @@ GRANT USAGE ON SCHEMA tsifrokrut TO tsifrokrut_pupil, tsifrokrut_teacher, tsifro
 -- The version of this schema, which the program reads to know what it
 -- talks to.
 CREATE OR REPLACE FUNCTION tsifrokrut.schema_version() RETURNS integer
-    LANGUAGE sql IMMUTABLE AS 'SELECT 2';
+    LANGUAGE sql IMMUTABLE AS 'SELECT 3';
 
 -- The school's lists, filled by the administrator alone: each pupil's role
 -- (their login name), full name and class; each teacher's role and name,
@@ -95,7 +95,7 @@ CREATE TABLE IF NOT EXISTS tsifrokrut.drills (
     ended_offset   integer NOT NULL,
     operation_kind smallint NOT NULL CHECK (operation_kind BETWEEN 1 AND 6),
     operation_name text NOT NULL,
-    level          smallint NOT NULL CHECK (level BETWEEN 1 AND 5),
+    level          smallint NOT NULL,  -- 1 to 5; 0 for a practice, which has none
     minutes        smallint NOT NULL CHECK (minutes BETWEEN 1 AND 5),
     ending         text NOT NULL CHECK (ending IN ('time-up', 'closed')),
     problems       bigint NOT NULL CHECK (problems >= 0),
@@ -104,6 +104,11 @@ CREATE TABLE IF NOT EXISTS tsifrokrut.drills (
 );
 -- The transaction that added the drill: its answers come in that one only.
 ALTER TABLE tsifrokrut.drills ADD COLUMN IF NOT EXISTS added_in xid8;
+-- A drill of the operation list, or a practice of the facts a pupil does
+-- not know yet (the schema's third version).
+ALTER TABLE tsifrokrut.drills ADD COLUMN IF NOT EXISTS origin text NOT NULL DEFAULT 'drill';
+-- The level's check of the first versions made way for one by origin.
+ALTER TABLE tsifrokrut.drills DROP CONSTRAINT IF EXISTS drills_level_check;
 
 -- One row per answer, in the order given.
 CREATE TABLE IF NOT EXISTS tsifrokrut.answers (
@@ -131,6 +136,9 @@ BEGIN
         ('tsifrokrut.drills'::regclass, 'offsets_on_earth',
          'CHECK (started_offset BETWEEN -64800 AND 64800 AND ended_offset BETWEEN -64800 AND 64800)'),
         ('tsifrokrut.drills'::regclass, 'ends_after_start', 'CHECK (ended_at >= started_at)'),
+        ('tsifrokrut.drills'::regclass, 'level_of_its_origin',
+         'CHECK ((origin = ''drill'' AND level BETWEEN 1 AND 5) OR '
+         '(origin = ''practice'' AND level = 0 AND operation_kind BETWEEN 1 AND 4))'),
         ('tsifrokrut.answers'::regclass, 'time_not_negative', 'CHECK (milliseconds >= 0)'),
         ('tsifrokrut.answers'::regclass, 'mark_agrees_with_value',
          'CHECK (is_right = (value_read = expected::double precision))')) AS t (tab, name, body)

@@ -14,9 +14,10 @@ constexpr std::array<std::pair<Ending, const char*>, 3> Endings{{
     {Ending::WindowClosed, "closed"},
 }};
 
-constexpr std::array<std::pair<Origin, const char*>, 2> Origins{{
+constexpr std::array<std::pair<Origin, const char*>, 3> Origins{{
     {Origin::Drill, "drill"},
     {Origin::Import, "import"},
+    {Origin::Practice, "practice"},
 }};
 
 template <typename Value, std::size_t N>

@@ -15,7 +15,7 @@ std::optional<WallTime> FromUtcText(const QString& text, int offsetSeconds);
 QString EndingText(Ending ending);  // "unfinished", "time-up", "closed"
 std::optional<Ending> EndingFrom(const QString& text);
 
-QString OriginText(Origin origin);  // "drill", "import"
+QString OriginText(Origin origin);  // "drill", "import", "practice"
 std::optional<Origin> OriginFrom(const QString& text);
 
 }  // namespace journal

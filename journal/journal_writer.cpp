@@ -48,6 +48,7 @@ void JournalWriter::DrillBegun(const drill::DrillStart& start) {
     row.machine = settings_.machine;
     row.started = WallTime::Now();
     row.choices = start;
+    row.origin = start.origin == drill::DrillOrigin::Practice ? Origin::Practice : Origin::Drill;
     HandOver(DrillBegan{std::move(row)}, false);
 }
 

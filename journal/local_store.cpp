@@ -365,13 +365,13 @@ StoreFailureIfAny LocalStore::Unsent(std::vector<StoredDrill>& drills) {
     // Only a drill whose answers are all here, as the server takes no
     // other: one begun in a journal since moved aside keeps its answers
     // from before in the old file.
-    Statement select(db_, QStringLiteral("SELECT %1 FROM drills WHERE sent_utc IS NULL AND origin = ? "
+    Statement select(db_, QStringLiteral("SELECT %1 FROM drills WHERE sent_utc IS NULL AND origin IN (?, ?) "
                                          "AND ending <> ? AND (problems, right_answers) = "
                                          "(SELECT count(*), count(*) FILTER (WHERE a.is_right) FROM answers AS a "
                                          "WHERE a.drill_id = drills.id) ORDER BY started_utc, id")
                               .arg(DrillColumns));
     select.Query().setForwardOnly(true);
-    if (!select.Run(OriginText(Origin::Drill), EndingText(Ending::Unfinished)))
+    if (!select.Run(OriginText(Origin::Drill), OriginText(Origin::Practice), EndingText(Ending::Unfinished)))
         return Failure("Журнал не прочитан", select.Query().lastError());
     while (select.Query().next()) {
         if (auto drill = ReadDrill(select.Query())) drills.push_back(std::move(*drill));

@@ -28,8 +28,9 @@ enum class Ending : std::uint8_t {
 
 // Where a drill in the journal comes from.
 enum class Origin : std::uint8_t {
-    Drill,   // run with the journal kept
-    Import,  // a line of the results file, without answers
+    Drill,     // run with the journal kept
+    Import,    // a line of the results file, without answers
+    Practice,  // a practice of the facts not yet known, never in the results file
 };
 
 // One row of the drills table.

@@ -99,14 +99,17 @@ struct DrillRow {
     std::string ended = "now() - interval '1 minute'";
     std::string owner = "DEFAULT";
     std::string pupil = "Иванова Мария";
+    int level = 2;
+    std::string origin = "drill";
 };
 
 std::string DrillSql(const std::string& id, const DrillRow& d) {
     return "INSERT INTO tsifrokrut.drills (id, owner, pupil, machine, started_at, started_offset, ended_at, "
-           "ended_offset, operation_kind, operation_name, level, minutes, ending, problems, right_answers) VALUES ('" +
+           "ended_offset, operation_kind, operation_name, level, minutes, ending, problems, right_answers, origin) "
+           "VALUES ('" +
            id + "', " + d.owner + ", '" + d.pupil + "', 'класс-3', " + d.started + ", 10800, " + d.ended +
-           ", 10800, 3, 'Умножение', 2, 1, 'time-up', " + std::to_string(d.problems) + ", " +
-           std::to_string(d.right) + ")";
+           ", 10800, 3, 'Умножение', " + std::to_string(d.level) + ", 1, 'time-up', " + std::to_string(d.problems) +
+           ", " + std::to_string(d.right) + ", '" + d.origin + "')";
 }
 
 // An answer to 7 x 8: 56 when right, else 5; marked as it went unless
@@ -133,6 +136,27 @@ TEST_F(ClassRulesTest, RefusesWhatCannotBeARealDrill) {
         {"a sound drill", [](const std::string& id) -> std::vector<std::string> {
              return {DrillSql(id, {}), AnswerSql(id, 1, true), AnswerSql(id, 2, false)};
          }, true},
+        {"a practice, which has no level", [](const std::string& id) -> std::vector<std::string> {
+             DrillRow d;
+             d.level = 0;
+             d.origin = "practice";
+             return {DrillSql(id, d), AnswerSql(id, 1, true), AnswerSql(id, 2, false)};
+         }, true},
+        {"a practice with a level", [](const std::string& id) -> std::vector<std::string> {
+             DrillRow d;
+             d.origin = "practice";
+             return {DrillSql(id, d), AnswerSql(id, 1, true), AnswerSql(id, 2, false)};
+         }, false},
+        {"a drill without a level", [](const std::string& id) -> std::vector<std::string> {
+             DrillRow d;
+             d.level = 0;
+             return {DrillSql(id, d), AnswerSql(id, 1, true), AnswerSql(id, 2, false)};
+         }, false},
+        {"an origin of no kind", [](const std::string& id) -> std::vector<std::string> {
+             DrillRow d;
+             d.origin = "import";
+             return {DrillSql(id, d), AnswerSql(id, 1, true), AnswerSql(id, 2, false)};
+         }, false},
         {"fewer answers than it says", [](const std::string& id) -> std::vector<std::string> {
              DrillRow d;
              d.problems = 3;
@@ -216,7 +240,7 @@ TEST_F(ClassRulesTest, RefusesWhatCannotBeARealDrill) {
     std::string error;
     EXPECT_FALSE(CommittedAsPupil({"UPDATE tsifrokrut.drills SET problems = 3", AnswerSql(sound, 3, false)}, error));
     EXPECT_EQ(As("head", "SELECT count(*) FROM tsifrokrut.drills"), std::to_string(stored));
-    EXPECT_EQ(As("head", "SELECT count(*), max(position) FROM tsifrokrut.answers"), "2|2");
+    EXPECT_EQ(As("head", "SELECT count(*), max(position) FROM tsifrokrut.answers"), "4|2");
 }
 
 // What a client says is never the identity: a drill sent under another
@@ -268,7 +292,7 @@ TEST_F(ClassRulesTest, ATeacherReadsTheirOwnClassesAndTheAdministratorAll) {
         EXPECT_EQ(As(c.role, "SELECT string_agg(role, ',' ORDER BY role) FROM tsifrokrut.pupils"), c.owners)
             << c.role;
         EXPECT_EQ(As(c.role, "SELECT kind, full_name, classes FROM tsifrokrut.who_am_i()"), c.whoAmI) << c.role;
-        EXPECT_EQ(As(c.role, "SELECT tsifrokrut.schema_version()"), "2") << c.role;
+        EXPECT_EQ(As(c.role, "SELECT tsifrokrut.schema_version()"), "3") << c.role;
     }
     // Only the administrator fills the lists.
     for (const char* role : {"teacher", "pupil_a"}) {

@@ -132,6 +132,31 @@ TEST_F(ClassServerTest, FinishedDrillsReachTheServerWithEveryAnswer) {
     EXPECT_EQ(look.Value(QStringLiteral("SELECT count(*) FROM drills WHERE sent_utc IS NOT NULL")).toInt(), 2);
 }
 
+// A practice drill goes to the server like any drill, marked as a practice
+// and with no level, beside a drill of the operation list.
+TEST_F(ClassServerTest, APracticeDrillReachesTheServerAsAPractice) {
+    const fs::path folder = scratch.Path() / "a";
+    {
+        Journal journal(Pupil("pupil_a", "Иванова Мария", folder), faults);
+        journal.Writer().DrillBegun({3, "Умножение", 0, 1, drill::DrillOrigin::Practice});
+        for (std::uint32_t n = 1; n <= 4; ++n) journal.Writer().AnswerJudged(AnswerNumber(n));
+        std::uint32_t right = 0;
+        for (std::uint32_t n = 1; n <= 4; ++n) right += AnswerNumber(n).right ? 1 : 0;
+        journal.Writer().DrillEnded(drill::DrillEnding::TimeUp, 4, right);
+        Drill(journal, 2);
+        journal.Writer().Flush();
+        EXPECT_EQ(journal.Server()->SendNow(), 0u);
+    }
+    SqliteLook look(JournalFile(folder));
+    EXPECT_EQ(look.Value(QStringLiteral("SELECT group_concat(origin || ':' || level, ',') FROM "
+                                        "(SELECT origin, level FROM drills ORDER BY origin DESC)"))
+                  .toString(),
+              QStringLiteral("practice:0,drill:3"));
+    EXPECT_EQ(AsTeacher("SELECT origin, level, problems FROM tsifrokrut.drills ORDER BY origin DESC"),
+              "practice|0|4\ndrill|3|2");
+    EXPECT_EQ(look.Value(QStringLiteral("SELECT count(*) FROM drills WHERE sent_utc IS NOT NULL")).toInt(), 2);
+}
+
 // The server goes away in the middle of a drill and comes back: the drill
 // waits in the journal, goes by itself once the server is there, and is
 // stored once, however often it is sent.
