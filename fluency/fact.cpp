@@ -57,6 +57,42 @@ const std::vector<Fact>& FactsOf(Operation operation) {
     return facts[static_cast<std::size_t>(operation) - 1];
 }
 
+std::optional<Fact> FactFromText(std::string_view text) {
+    struct Sign {
+        std::string_view text;
+        Operation operation;
+    };
+    static constexpr Sign Signs[] = {{"×", Operation::Multiplication}, {"x", Operation::Multiplication},
+                                     {"X", Operation::Multiplication}, {"*", Operation::Multiplication},
+                                     {":", Operation::Division},       {"/", Operation::Division},
+                                     {"+", Operation::Addition},       {"−", Operation::Subtraction},
+                                     {"-", Operation::Subtraction}};
+    std::string compact;
+    for (const char c : text) {
+        if (c != ' ' && c != '\t') compact += c;
+    }
+    for (const Sign& sign : Signs) {
+        const std::size_t at = compact.find(sign.text);
+        if (at == std::string::npos || at == 0) continue;
+        const std::string first = compact.substr(0, at);
+        const std::string second = compact.substr(at + sign.text.size());
+        const auto number = [](const std::string& digits) -> std::optional<int> {
+            if (digits.empty() || digits.size() > 3) return std::nullopt;
+            int n = 0;
+            for (const char c : digits) {
+                if (c < '0' || c > '9') return std::nullopt;
+                n = n * 10 + (c - '0');
+            }
+            return n;
+        };
+        const auto a = number(first);
+        const auto b = number(second);
+        if (!a || !b) return std::nullopt;
+        return FactOf(sign.operation, *a, *b);
+    }
+    return std::nullopt;
+}
+
 std::string FactText(const Fact& fact) {
     const std::string a = std::to_string(fact.smaller);
     const std::string b = std::to_string(fact.larger);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "drill/operation_kinds.h"
@@ -37,5 +38,10 @@ const std::vector<Fact>& FactsOf(Operation operation);
 // The fact in words, as a parent reads it: "7 × 8", "56 : 8", "5 + 7",
 // "12 − 5".
 std::string FactText(const Fact& fact);
+
+// The fact of a problem written as FactText writes it, or with the signs
+// of a keyboard ("7x8", "7*8", "56/8", "12-5"), blanks anywhere; none for
+// a text that is not one of the basic facts.
+std::optional<Fact> FactFromText(std::string_view text);
 
 }  // namespace fluency

@@ -12,6 +12,14 @@
 
 namespace fluency {
 
+// The calendar day of an instant in the pupil's time zone, counted from
+// 1 January 1970: the day a drill's answers are given on.
+constexpr std::int64_t DayOf(std::int64_t utcMilliseconds, std::int32_t offsetSeconds) {
+    constexpr std::int64_t MillisecondsADay = 86'400'000;
+    const std::int64_t local = utcMilliseconds + std::int64_t{offsetSeconds} * 1000;
+    return local >= 0 ? local / MillisecondsADay : (local - MillisecondsADay + 1) / MillisecondsADay;
+}
+
 // One answer as the model needs it.
 struct Answer {
     Operation operation = Operation::Addition;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "drill/drill_journal.h"
+#include "fluency/fluency_model.h"
 
 // What the program and its two plug-ins agree on: the plug-ins' interfaces
 // and their file names. The program loads a plug-in only when it is needed,
@@ -42,6 +43,9 @@ public:
     // sending on to the class server what earlier runs left unsent); its
     // faults go to the standard error and the fault note.
     virtual std::unique_ptr<drill::DrillJournal> MakeJournal() = 0;
+    // What the pupil's journal says they know, read when a practice starts;
+    // empty when there is no journal yet.
+    virtual fluency::FluencyModel PupilFluency() = 0;
 };
 
 // The progress view, the journal's CSV export and the class server's
@@ -63,7 +67,7 @@ public:
 
 }  // namespace plugins
 
-#define TSIFROKRUT_SOUND_JOURNAL_MODULE_IID "ru.tsifrokrut.SoundJournalModule/1"
+#define TSIFROKRUT_SOUND_JOURNAL_MODULE_IID "ru.tsifrokrut.SoundJournalModule/2"
 Q_DECLARE_INTERFACE(plugins::SoundJournalModule, TSIFROKRUT_SOUND_JOURNAL_MODULE_IID)
 #define TSIFROKRUT_PROGRESS_MODULE_IID "ru.tsifrokrut.ProgressModule/3"
 Q_DECLARE_INTERFACE(plugins::ProgressModule, TSIFROKRUT_PROGRESS_MODULE_IID)

@@ -1,6 +1,7 @@
 #include <QObject>
 #include <memory>
 
+#include "figures/fluency_answers.h"
 #include "journal/fault_keeping_journal.h"
 #include "journal/fault_note.h"
 #include "media_sound.h"
@@ -20,6 +21,7 @@ public:
         return std::make_unique<journal::FaultKeepingJournal>(journal::Journal::ForThisPupil,
                                                               journal::StandardErrorAndNote());
     }
+    fluency::FluencyModel PupilFluency() override { return progress::LocalJournalFluency(); }
 };
 
 }  // namespace plugins

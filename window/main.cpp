@@ -6,6 +6,7 @@
 #include "drill/random_source.h"
 #include "late_journal.h"
 #include "module_loader.h"
+#include "practice_main.h"
 #include "program.h"
 #include "results/results_file.h"
 #include "utf8_character_set.h"
@@ -75,6 +76,9 @@ int main(int argc, char* argv[]) {
         }
         return module->RunProgressView();
     }
+
+    if (QApplication::arguments().contains(QString::fromLatin1(window::PracticeOption.data())))
+        return window::RunPractice(QApplication::arguments());
 
     results::ResultsFile results(window::EnterWorkingFolder(QApplication::arguments()) /
                                  results::ResultsFileName);

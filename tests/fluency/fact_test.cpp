@@ -71,3 +71,32 @@ TEST(FactText, SaysTheFactAsAParentReadsIt) {
 
 }  // namespace
 }  // namespace fluency
+
+namespace fluency {
+namespace {
+
+TEST(FactFromText, ReadsTheFactAsWrittenOrTyped) {
+    const std::pair<const char*, std::optional<Fact>> cases[] = {
+        {"7 × 8", Fact{Operation::Multiplication, 7, 8}},
+        {"8x7", Fact{Operation::Multiplication, 7, 8}},
+        {"8*7", Fact{Operation::Multiplication, 7, 8}},
+        {"56 : 8", Fact{Operation::Division, 7, 8}},
+        {"56/7", Fact{Operation::Division, 7, 8}},
+        {"5 + 7", Fact{Operation::Addition, 5, 7}},
+        {"12 − 5", Fact{Operation::Subtraction, 5, 7}},
+        {"12-7", Fact{Operation::Subtraction, 5, 7}},
+        {"11x3", std::nullopt},
+        {"7x", std::nullopt},
+        {"x8", std::nullopt},
+        {"7y8", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& [text, fact] : cases) EXPECT_EQ(FactFromText(text), fact) << text;
+    for (const Operation operation :
+         {Operation::Addition, Operation::Subtraction, Operation::Multiplication, Operation::Division}) {
+        for (const Fact& f : FactsOf(operation)) EXPECT_EQ(FactFromText(FactText(f)), f) << FactText(f);
+    }
+}
+
+}  // namespace
+}  // namespace fluency

@@ -1,0 +1,32 @@
+#include "fluency_answers.h"
+
+#include "journal/journal_location.h"
+
+namespace progress {
+
+std::vector<fluency::Answer> FluencyAnswers(const std::vector<journal::DrillRow>& drills,
+                                            const journal::AnswersRead& answers) {
+    std::vector<fluency::Answer> taken;
+    taken.reserve(answers.answers.size());
+    for (const journal::AnswerRow& a : answers.answers) {
+        if (a.drill >= drills.size() || a.operation < 1 || a.operation > 4) continue;
+        const journal::DrillRow& d = drills[a.drill];
+        taken.push_back({static_cast<fluency::Operation>(a.operation), a.firstNumber, a.secondNumber, a.right != 0,
+                         a.milliseconds, fluency::DayOf(d.startedUtcMs, d.offsetSeconds)});
+    }
+    return taken;
+}
+
+fluency::FluencyModel LocalJournalFluency() {
+    fluency::FluencyModel model;
+    const journal::JournalConnection connection(journal::JournalFile());
+    if (!connection.IsOpen()) return model;
+    const journal::DrillsRead drills = journal::ReadDrills(connection.Database());
+    if (drills.failure) return model;
+    const journal::AnswersRead answers = journal::ReadAnswers(connection.Database(), drills.drills);
+    if (answers.failure) return model;
+    for (const fluency::Answer& a : FluencyAnswers(drills.drills, answers)) model.Add(a);
+    return model;
+}
+
+}  // namespace progress
