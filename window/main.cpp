@@ -59,9 +59,30 @@ int CheckServer(int argc, char* argv[]) {
     return module->CheckServer();
 }
 
+// tsifrokrut --help: what each way of starting the program does.
+constexpr const char* HelpText =
+    "Цифрокрут — тренажёр арифметических действий на время.\n"
+    "\n"
+    "tsifrokrut                  занятие в текущей папке: выбор действия, уровня и\n"
+    "                            времени; строка о каждом занятии в «Результаты.txt»\n"
+    "tsifrokrut --own-folder     то же в папке ~/Цифрокрут (так запускает значок)\n"
+    "tsifrokrut --practice [ПРИМЕР...]\n"
+    "                            тренировка трудных примеров: тех, что ученик по\n"
+    "                            журналу ещё не знает, или названных (7x8 56:8 5+7 12-5)\n"
+    "tsifrokrut --progress       успехи: журнал ученика на этом компьютере, а если в\n"
+    "                            настройках назван сервер класса ([server] service=),\n"
+    "                            то занятия с сервера — учителю его классы\n"
+    "tsifrokrut --export-csv ФАЙЛ  все занятия журнала в файл CSV\n"
+    "tsifrokrut --check-server   проверить связь с сервером класса\n"
+    "tsifrokrut --help           эта справка\n";
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    if (argc > 1 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::fputs(HelpText, stdout);
+        return 0;
+    }
     if (argc > 1 && std::strcmp(argv[1], "--export-csv") == 0) return ExportCsv(argc, argv);
     if (argc > 1 && std::strcmp(argv[1], "--check-server") == 0) return CheckServer(argc, argv);
 
