@@ -102,8 +102,11 @@ TEST_F(ClassServerTest, FinishedDrillsReachTheServerWithEveryAnswer) {
         journal.Writer().Flush();
         EXPECT_EQ(journal.Server()->SendNow(), 0u);
     }
-    const auto drills = DrillsOf(JournalFile(folder));
+    auto drills = DrillsOf(JournalFile(folder));
     ASSERT_EQ(drills.size(), 2u);
+    // Both may begin within one millisecond, when the journal's order of
+    // start leaves them in the order of their random ids: the long one first.
+    if (drills[0].problems < drills[1].problems) std::swap(drills[0], drills[1]);
     EXPECT_EQ(AsTeacher("SELECT count(*) FROM tsifrokrut.drills"), "2");
     const std::string& id = drills[0].id;
     EXPECT_EQ(AsTeacher("SELECT owner, pupil, machine, operation_kind, operation_name, level, minutes, ending, "
@@ -188,8 +191,9 @@ TEST_F(ClassServerTest, AServerStoppedDuringADrillGetsItExactlyOnce) {
     EXPECT_TRUE(Eventually([&] { return AsTeacher("SELECT count(*) FROM tsifrokrut.drills") == "2"; }));
     const auto drills = DrillsOf(JournalFile(folder));
     ASSERT_EQ(drills.size(), 2u);
+    const std::string& second = drills[0].problems == 1200 ? drills[0].id : drills[1].id;
     const std::string answersOfSecond =
-        "SELECT count(*), sum(is_right::int) FROM tsifrokrut.answers WHERE drill_id = '" + drills[1].id + "'";
+        "SELECT count(*), sum(is_right::int) FROM tsifrokrut.answers WHERE drill_id = '" + second + "'";
     EXPECT_TRUE(Eventually([&] { return AsTeacher(answersOfSecond) == "1200|400"; }));
 
     // As if the program had died between the server's commit and its own note.
