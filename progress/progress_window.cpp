@@ -2,6 +2,7 @@
 
 #include <QAccessibleWidget>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -10,6 +11,7 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
 #include <QStandardPaths>
@@ -23,6 +25,7 @@
 #include "drill_table_model.h"
 #include "figures/chart_series.h"
 #include "figures/drill_figures.h"
+#include "figures/fluency_verdict.h"
 #include "figures/weak_facts.h"
 #include "journal/answer_loader.h"
 #include "journal/journal_faults.h"
@@ -117,6 +120,10 @@ ProgressWindow::ProgressWindow(QString journalFile, std::optional<journal::Journ
       unsent_(new QLabel(this)),
       message_(new QLabel(this)),
       summary_(new QLabel(this)),
+      knows_(new QLabel(this)),
+      toPractise_(new QLabel(this)),
+      practise_(Button(QStringLiteral("Трени&ровать эти примеры"), QStringLiteral("Тренировать эти примеры"),
+                       QStringLiteral("Открыть тренировку трудных примеров на примерах из списка"), this)),
       pages_(new QTabWidget(this)),
       model_(new DrillTableModel(this)),
       sorted_(new QSortFilterProxyModel(this)),
@@ -150,6 +157,16 @@ ProgressWindow::ProgressWindow(QString journalFile, std::optional<journal::Journ
     summary_->setAccessibleName(QStringLiteral("Итог за период"));
     summary_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     summary_->setFocusPolicy(Qt::StrongFocus);
+    knows_->setWordWrap(true);
+    knows_->setAccessibleName(QStringLiteral("Что знает ученик"));
+    knows_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    knows_->setFocusPolicy(Qt::StrongFocus);
+    knows_->hide();
+    toPractise_->setWordWrap(true);
+    toPractise_->setAccessibleName(QStringLiteral("Что повторить"));
+    toPractise_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    toPractise_->hide();
+    practise_->hide();
 
     sorted_->setSourceModel(model_);
     sorted_->setSortRole(DrillTableModel::SortRole);
@@ -192,6 +209,11 @@ ProgressWindow::ProgressWindow(QString journalFile, std::optional<journal::Journ
     layout->addLayout(choices);
     layout->addWidget(message_);
     layout->addWidget(summary_);
+    layout->addWidget(knows_);
+    auto* practice = new QHBoxLayout;
+    practice->addWidget(toPractise_, 1);
+    practice->addWidget(practise_);
+    layout->addLayout(practice);
     layout->addWidget(pages_, 1);
 
     setTabOrder(pupils_, periods_);
@@ -199,13 +221,16 @@ ProgressWindow::ProgressWindow(QString journalFile, std::optional<journal::Journ
     setTabOrder(csv_, pdf_);
     setTabOrder(pdf_, print_);
     setTabOrder(print_, summary_);
-    setTabOrder(summary_, pages_);
+    setTabOrder(summary_, knows_);
+    setTabOrder(knows_, practise_);
+    setTabOrder(practise_, pages_);
 
     connect(pupils_, &QComboBox::currentIndexChanged, this, &ProgressWindow::Refresh);
     connect(periods_, &QComboBox::currentIndexChanged, this, &ProgressWindow::Refresh);
     connect(csv_, &QPushButton::clicked, this, &ProgressWindow::AskCsv);
     connect(pdf_, &QPushButton::clicked, this, &ProgressWindow::AskPdf);
     connect(print_, &QPushButton::clicked, this, &ProgressWindow::AskPrint);
+    connect(practise_, &QPushButton::clicked, this, &ProgressWindow::StartPractice);
     connect(loader_, &journal::AnswerLoader::Loaded, this, [this](std::shared_ptr<const journal::AnswersRead> answers) {
         answers_ = std::move(answers);
         answersRead_ = true;
@@ -328,7 +353,28 @@ void ProgressWindow::Refresh() {
     ShowWeakFacts();
 }
 
+void ProgressWindow::ShowFluency() {
+    FluencyVerdict verdict;
+    if (answersRead_ && answers_ && !answers_->failure)
+        verdict = FluencyVerdictOf(drills_, *answers_, CurrentSelection(), now_());
+    knows_->setText(verdict.sentences.empty() ? QString() : verdict.sentences.join(u'\n'));
+    knows_->setVisible(!verdict.sentences.empty());
+    factsToPractise_ = verdict.toPractise;
+    const bool anyToPractise = !factsToPractise_.empty();
+    toPractise_->setText(anyToPractise ? QStringLiteral("Что повторить: ") + FactList(factsToPractise_) : QString());
+    toPractise_->setVisible(anyToPractise);
+    // The practice runs on the pupil's own computer, from their own journal.
+    practise_->setVisible(anyToPractise && place_.source == journal::Source::LocalJournal);
+}
+
+void ProgressWindow::StartPractice() {
+    QStringList arguments{QStringLiteral("--practice"), QStringLiteral("--own-folder")};
+    for (const fluency::Fact& fact : factsToPractise_) arguments += QString::fromStdString(fluency::FactText(fact));
+    QProcess::startDetached(QCoreApplication::applicationFilePath(), arguments);
+}
+
 void ProgressWindow::ShowWeakFacts() {
+    ShowFluency();
     if (!answersRead_) {
         weakFacts_->ShowWaiting(QStringLiteral("Ответы читаются из журнала…"));
         return;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "fluency/fact.h"
+
 #include <QDateTime>
 #include <QWidget>
 #include <functional>
@@ -54,6 +56,11 @@ public:
     // How many drills wait to go to the class server, and since when.
     QLabel* Unsent() const { return unsent_; }
     QLabel* Summary() const { return summary_; }
+    // What the selected pupil knows and what to practise, once the answers
+    // are read; empty for the whole class.
+    QLabel* Knows() const { return knows_; }
+    QLabel* ToPractise() const { return toPractise_; }
+    QPushButton* PractiseButton() const { return practise_; }
     const QSortFilterProxyModel& SortedTable() const { return *sorted_; }
     bool AnswersRead() const { return answersRead_; }
 
@@ -73,6 +80,8 @@ private:
     void FillPupils();
     void Refresh();
     void ShowWeakFacts();
+    void ShowFluency();
+    void StartPractice();
     void ShowMessages();
     void AskCsv();
     void AskPdf();
@@ -100,6 +109,10 @@ private:
     QLabel* unsent_;
     QLabel* message_;
     QLabel* summary_;
+    QLabel* knows_;
+    QLabel* toPractise_;
+    QPushButton* practise_;
+    std::vector<fluency::Fact> factsToPractise_;
     QTabWidget* pages_;
     DrillTableModel* model_;
     QSortFilterProxyModel* sorted_;

@@ -1,0 +1,99 @@
+#include "fluency_verdict.h"
+
+#include <array>
+
+#include "fluency_answers.h"
+
+namespace progress {
+
+namespace {
+
+constexpr std::size_t MostToPractise = 5;
+
+struct OperationWords {
+    fluency::Operation operation;
+    const char* name;
+};
+
+constexpr std::array<OperationWords, 4> Operations{{
+    {fluency::Operation::Multiplication, "Умножение"},
+    {fluency::Operation::Division, "Деление"},
+    {fluency::Operation::Addition, "Сложение"},
+    {fluency::Operation::Subtraction, "Вычитание"},
+}};
+
+// A fluency model of the pupil's answers of drills begun before `until`
+// (all of them when none is given), and which operations the drills from
+// `from` on practised.
+struct Read {
+    fluency::FluencyModel model;
+    std::array<bool, 4> practised{};
+};
+
+Read ModelOf(const std::vector<journal::DrillRow>& drills, const journal::AnswersRead& answers, const QString& pupil,
+             std::optional<std::int64_t> from, std::optional<std::int64_t> until) {
+    Read read;
+    if (answers.firstOfDrill.size() < drills.size() + 1) return read;
+    for (std::size_t d = 0; d < drills.size(); ++d) {
+        const journal::DrillRow& drill = drills[d];
+        if (drill.pupil != pupil || (until && drill.startedUtcMs >= *until)) continue;
+        const std::int64_t day = fluency::DayOf(drill.startedUtcMs, drill.offsetSeconds);
+        const bool inPeriod = !from || drill.startedUtcMs >= *from;
+        for (std::uint32_t i = answers.firstOfDrill[d]; i < answers.firstOfDrill[d + 1]; ++i) {
+            const journal::AnswerRow& a = answers.answers[i];
+            if (a.operation < 1 || a.operation > 4) continue;
+            read.model.Add({static_cast<fluency::Operation>(a.operation), a.firstNumber, a.secondNumber, a.right != 0,
+                            a.milliseconds, day});
+            if (inPeriod) read.practised[a.operation - 1U] = true;
+        }
+    }
+    return read;
+}
+
+QString Change(std::ptrdiff_t change) {
+    if (change == 0) return QStringLiteral("столько же, сколько периодом раньше");
+    const QString amount = QString::number(change > 0 ? change : -change);
+    return change > 0 ? QStringLiteral("на %1 больше, чем периодом раньше").arg(amount)
+                      : QStringLiteral("на %1 меньше, чем периодом раньше").arg(amount);
+}
+
+}  // namespace
+
+QString FactList(const std::vector<fluency::Fact>& facts) {
+    QStringList words;
+    for (const fluency::Fact& fact : facts) words += QString::fromStdString(fluency::FactText(fact));
+    return words.join(QStringLiteral(", "));
+}
+
+FluencyVerdict FluencyVerdictOf(const std::vector<journal::DrillRow>& drills, const journal::AnswersRead& answers,
+                                const Selection& selection, const QDateTime& now) {
+    FluencyVerdict verdict;
+    if (!selection.pupil) return verdict;
+    const std::optional<std::int64_t> from = PeriodStartUtcMs(selection.period, now);
+    const Read current = ModelOf(drills, answers, *selection.pupil, from, std::nullopt);
+    std::optional<Read> before;
+    if (from) before = ModelOf(drills, answers, *selection.pupil, std::nullopt, *from);
+
+    for (const OperationWords& op : Operations) {
+        if (!current.practised[static_cast<std::size_t>(op.operation) - 1]) continue;
+        const std::size_t total = fluency::FactsOf(op.operation).size();
+        const std::size_t known = current.model.KnownCount(op.operation);
+        QString sentence = QStringLiteral("%1: знает %2 из %3 примеров")
+                               .arg(QString::fromUtf8(op.name))
+                               .arg(known)
+                               .arg(total);
+        if (before) {
+            const auto change = static_cast<std::ptrdiff_t>(known) -
+                                static_cast<std::ptrdiff_t>(before->model.KnownCount(op.operation));
+            sentence += QStringLiteral(", ") + Change(change);
+        }
+        verdict.sentences += sentence + QStringLiteral(".");
+        for (const fluency::FactSummary& s : current.model.MostInNeed(MostToPractise)) {
+            if (s.fact.operation == op.operation && verdict.toPractise.size() < MostToPractise)
+                verdict.toPractise.push_back(s.fact);
+        }
+    }
+    return verdict;
+}
+
+}  // namespace progress

@@ -1,0 +1,69 @@
+#include "figures/fluency_verdict.h"
+
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+
+namespace progress {
+namespace {
+
+const QDateTime Now(QDate(2026, 12, 13), QTime(18, 0), Qt::UTC);
+constexpr std::int64_t Day = 86'400'000;
+
+// A pupil's drills of one operation and their answers, built day by day.
+struct Journal {
+    std::vector<journal::DrillRow> drills;
+    journal::AnswersRead answers;
+
+    // One drill `daysAgo` days before Now with the given answers to a x b.
+    void Drill(const QString& pupil, int daysAgo, std::uint8_t operation,
+               std::initializer_list<std::tuple<int, int, bool, std::uint32_t>> given) {
+        journal::DrillRow d;
+        d.pupil = pupil;
+        d.startedUtcMs = Now.toMSecsSinceEpoch() - daysAgo * Day;
+        d.operationKind = operation;
+        const auto index = static_cast<std::uint32_t>(drills.size());
+        drills.push_back(d);
+        for (const auto& [a, b, right, ms] : given) {
+            answers.answers.push_back({index, operation, static_cast<std::uint8_t>(right),
+                                       static_cast<std::int16_t>(a), static_cast<std::int16_t>(b), ms});
+        }
+        journal::GroupByDrill(answers, drills.size());
+    }
+    // Five quick, right answers to a x b.
+    void Knows(const QString& pupil, int daysAgo, int a, int b) {
+        Drill(pupil, daysAgo, 3, {{a, b, true, 900}, {a, b, true, 900}, {a, b, true, 900}, {b, a, true, 900},
+                                  {a, b, true, 900}});
+    }
+};
+
+TEST(FluencyVerdict, CountsKnownFactsAndTheirChangeSinceThePeriodBefore) {
+    Journal j;
+    const QString masha = QStringLiteral("Маша");
+    j.Knows(masha, 20, 2, 3);  // known before the week, after a second day
+    j.Knows(masha, 19, 2, 3);
+    j.Knows(masha, 5, 7, 8);  // known within the week
+    j.Knows(masha, 3, 7, 8);
+    j.Drill(masha, 2, 3, {{6, 7, false, 2000}, {6, 7, false, 2000}, {7, 6, false, 2000}, {6, 7, true, 2000},
+                          {6, 7, false, 2000}});
+    j.Knows(QStringLiteral("Коля"), 4, 9, 9);
+
+    const FluencyVerdict week = FluencyVerdictOf(j.drills, j.answers, {masha, Period::Week}, Now);
+    ASSERT_EQ(week.sentences.size(), 1);
+    EXPECT_EQ(week.sentences[0], QStringLiteral("Умножение: знает 2 из 36 примеров, на 1 больше, чем периодом раньше."));
+    EXPECT_EQ(FactList(week.toPractise), QStringLiteral("6 × 7"));
+
+    const FluencyVerdict always = FluencyVerdictOf(j.drills, j.answers, {masha, Period::Everything}, Now);
+    ASSERT_EQ(always.sentences.size(), 1);
+    EXPECT_EQ(always.sentences[0], QStringLiteral("Умножение: знает 2 из 36 примеров."));
+
+    // The whole class has no verdict of its own; an operation not practised
+    // in the period says nothing.
+    EXPECT_TRUE(FluencyVerdictOf(j.drills, j.answers, {std::nullopt, Period::Week}, Now).sentences.isEmpty());
+    Journal division;
+    division.Knows(masha, 40, 2, 3);
+    EXPECT_TRUE(FluencyVerdictOf(division.drills, division.answers, {masha, Period::Week}, Now).sentences.isEmpty());
+}
+
+}  // namespace
+}  // namespace progress
