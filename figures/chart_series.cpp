@@ -57,6 +57,9 @@ std::vector<ChartLine> ChartLines(const std::vector<journal::DrillRow>& drills,
     std::map<std::uint8_t, Gathered> lines;
     for (const std::uint32_t index : selected) {
         const journal::DrillRow& d = drills[index];
+        // A practice asks the facts not yet known on purpose: its rates
+        // would pull an operation's line down for the wrong reason.
+        if (d.practice) continue;
         Gathered& line = lines[d.operationKind];
         if (line.name.isEmpty()) {
             line.kind = d.operationKind;

@@ -39,7 +39,7 @@ const Queries ServerQueries{
     "THEN p.full_name || ' (' || d.owner || ')' ELSE p.full_name END, "
     "(extract(epoch FROM d.started_at) * 1000)::bigint, d.started_offset, "
     "(extract(epoch FROM d.ended_at) * 1000)::bigint, d.operation_kind, d.operation_name, d.level, d.minutes, "
-    "d.ending, d.problems, d.right_answers, 'drill' "
+    "d.ending, d.problems, d.right_answers, d.origin "
     "FROM tsifrokrut.drills AS d LEFT JOIN tsifrokrut.pupils AS p ON p.role = d.owner "
     "ORDER BY d.started_at, d.id",
     "SELECT a.drill_id::text, a.operation, a.is_right::int, a.first_number, a.second_number, a.milliseconds "
@@ -105,6 +105,7 @@ DrillsRead ReadDrills(const QSqlDatabase& db, Source source) {
         d.problems = static_cast<std::uint32_t>(q.value(10).toLongLong());
         d.right = static_cast<std::uint32_t>(q.value(11).toLongLong());
         d.imported = q.value(12).toString() == QLatin1String("import");
+        d.practice = q.value(12).toString() == QLatin1String("practice");
         d.cutShort = !d.imported && ending != QLatin1String("time-up");
         d.lengthMs = std::int64_t{d.minutes} * 60'000;
         const std::int64_t ended = q.value(4).isNull() ? -1 : UtcMs(q.value(4), source);

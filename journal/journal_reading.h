@@ -31,6 +31,7 @@ struct DrillRow {
     std::uint32_t problems = 0;
     std::uint32_t right = 0;
     bool imported = false;  // from the old results file, without answers
+    bool practice = false;  // a practice of the facts not yet known, with no level
     bool cutShort = false;  // closed mid-drill or never ended
 };
 

@@ -65,9 +65,9 @@ QString DrillTableModel::Text(int row, int column) const {
         case Time:
             return LocalStart(d).toString(QStringLiteral("HH:mm"));
         case Operation:
-            return d.operationName;
+            return d.practice ? d.operationName + QStringLiteral(" — тренировка") : d.operationName;
         case Level:
-            return russian.toString(d.level);
+            return d.practice ? QStringLiteral("—") : russian.toString(d.level);
         case Minutes:
             return d.cutShort ? Decimal(LengthMinutes(d)) : russian.toString(d.minutes);
         case Problems:
@@ -101,6 +101,9 @@ QVariant DrillTableModel::data(const QModelIndex& index, int role) const {
         return QVariant::fromValue(Qt::AlignVCenter | (words ? Qt::AlignLeft : Qt::AlignRight));
     }
     if (role == Qt::ForegroundRole && d.imported) return QBrush(QPalette().color(QPalette::Disabled, QPalette::Text));
+    if (role == Qt::ToolTipRole && d.practice && column == Operation)
+        return QStringLiteral("Тренировка трудных примеров: примеры, которые ученик ещё не знает, среди выученных. "
+                              "Её скорость в графики не входит.");
     if (role == Qt::ToolTipRole && d.imported)
         return QStringLiteral("Занятие перенесено из старого файла «Результаты.txt»: в журнале только его итог, "
                               "без отдельных ответов.");

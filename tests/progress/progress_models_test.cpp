@@ -7,6 +7,7 @@
 #include <span>
 #include <tuple>
 
+#include "figures/chart_series.h"
 #include "figures/period.h"
 #include "figures/weak_facts.h"
 #include "fixture_reading.h"
@@ -98,6 +99,42 @@ TEST_F(FixtureJournal, TableShowsCountsPercentRatesAndImports) {
         EXPECT_EQ(model.index(row, C::Pupil).data().toString(), model.Drill(row).pupil);
         EXPECT_EQ(model.index(row, C::Date).data(Qt::ToolTipRole).isValid(), c.id == "c") << "imports explained";
     }
+}
+
+// A practice is marked as one in the table, and its rates, those of the
+// facts not yet known on purpose, stay out of the charts.
+TEST(DrillTable, MarksAPracticeAndLeavesItOutOfTheCharts) {
+    journal::DrillRow drill;
+    drill.id = QStringLiteral("drill");
+    drill.pupil = QStringLiteral("Маша");
+    drill.startedUtcMs = 1'797'000'000'000;
+    drill.operationKind = 3;
+    drill.operationName = QStringLiteral("Умножение");
+    drill.level = 2;
+    drill.minutes = 1;
+    drill.lengthMs = 60'000;
+    drill.problems = 20;
+    drill.right = 18;
+    journal::DrillRow practice = drill;
+    practice.id = QStringLiteral("practice");
+    practice.startedUtcMs += 3'600'000;
+    practice.level = 0;
+    practice.practice = true;
+    const std::vector<journal::DrillRow> drills{drill, practice};
+
+    DrillTableModel model;
+    model.Show(&drills, {0, 1});
+    ASSERT_EQ(model.rowCount(), 2);
+    for (int row = 0; row < 2; ++row) {
+        const bool isPractice = model.Drill(row).practice;
+        EXPECT_EQ(model.Text(row, DrillTableModel::Operation),
+                  isPractice ? QStringLiteral("Умножение — тренировка") : QStringLiteral("Умножение"));
+        EXPECT_EQ(model.Text(row, DrillTableModel::Level), isPractice ? QStringLiteral("—") : QStringLiteral("2"));
+        EXPECT_EQ(model.index(row, DrillTableModel::Operation).data(Qt::ToolTipRole).isValid(), isPractice);
+    }
+    const std::vector<ChartLine> lines = ChartLines(drills, {0, 1});
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].rightPerMinute.size(), 1u) << "the drill's point only";
 }
 
 TEST_F(FixtureJournal, TableSortsByNumberNotByText) {
