@@ -168,6 +168,10 @@ TEST_F(PracticeFormTest, TheEndShowsTheDrillsBoxesAndWhatWasLearnedToday) {
     Answer(true);
     TickToTheEnd();
     ASSERT_EQ(window.boxes.shown.size(), 2U);
+    // The drill's own end boxes, which take keys only once the keyboard has
+    // been quiet: an Enter held through the end skips neither unseen.
+    EXPECT_EQ(window.boxes.shown[0].kind, drill::BoxKind::TimeUp);
+    EXPECT_EQ(window.boxes.shown[1].kind, drill::BoxKind::Summary);
     EXPECT_EQ(window.boxes.shown[0].text, "Время закончилось!");
     const std::string& summary = window.boxes.shown[1].text;
     EXPECT_EQ(window.boxes.shown[1].title, " Ваши успехи");
