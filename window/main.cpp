@@ -21,6 +21,15 @@ const char* const ApplicationName = "tsifrokrut";
 // tsifrokrut --progress: the progress view instead of the drill.
 const char* const ProgressOption = "--progress";
 
+// The progress module, or null after saying on standard error that it is
+// not there.
+plugins::ProgressModule* ProgressModuleOrSayWhy() {
+    plugins::ProgressModule* module = window::LoadProgressModule(window::ModuleFolders());
+    if (module == nullptr)
+        std::fprintf(stderr, "tsifrokrut: модуль программы «%s» не найден\n", plugins::ProgressModuleFileName);
+    return module;
+}
+
 // tsifrokrut --export-csv FILE: every drill of the journal as CSV, with no
 // window and so no display needed.
 int ExportCsv(int argc, char* argv[]) {
@@ -30,11 +39,8 @@ int ExportCsv(int argc, char* argv[]) {
         std::fprintf(stderr, "tsifrokrut: после --export-csv нужно имя файла: tsifrokrut --export-csv ФАЙЛ\n");
         return 2;
     }
-    plugins::ProgressModule* module = window::LoadProgressModule(window::ModuleFolders());
-    if (module == nullptr) {
-        std::fprintf(stderr, "tsifrokrut: модуль программы «%s» не найден\n", plugins::ProgressModuleFileName);
-        return 1;
-    }
+    plugins::ProgressModule* module = ProgressModuleOrSayWhy();
+    if (module == nullptr) return 1;
     if (const auto failure = module->ExportCsv(argv[2])) {
         std::fprintf(stderr, "tsifrokrut: %s\n", failure->c_str());
         return 1;
@@ -51,12 +57,8 @@ int CheckServer(int argc, char* argv[]) {
         std::fprintf(stderr, "tsifrokrut: после --check-server ничего не нужно: tsifrokrut --check-server\n");
         return 2;
     }
-    plugins::ProgressModule* module = window::LoadProgressModule(window::ModuleFolders());
-    if (module == nullptr) {
-        std::fprintf(stderr, "tsifrokrut: модуль программы «%s» не найден\n", plugins::ProgressModuleFileName);
-        return 1;
-    }
-    return module->CheckServer();
+    plugins::ProgressModule* module = ProgressModuleOrSayWhy();
+    return module != nullptr ? module->CheckServer() : 1;
 }
 
 // tsifrokrut --help: what each way of starting the program does.
@@ -90,12 +92,8 @@ int main(int argc, char* argv[]) {
     window::UseUtf8CharacterSet();
     QApplication::setApplicationName(QString::fromLatin1(ApplicationName));
     if (QApplication::arguments().contains(QLatin1String(ProgressOption))) {
-        plugins::ProgressModule* module = window::LoadProgressModule(window::ModuleFolders());
-        if (module == nullptr) {
-            std::fprintf(stderr, "tsifrokrut: модуль программы «%s» не найден\n", plugins::ProgressModuleFileName);
-            return 1;
-        }
-        return module->RunProgressView();
+        plugins::ProgressModule* module = ProgressModuleOrSayWhy();
+        return module != nullptr ? module->RunProgressView() : 1;
     }
 
     if (QApplication::arguments().contains(QString::fromLatin1(window::PracticeOption.data())))
