@@ -29,6 +29,7 @@
 #include "progress/drill_table_model.h"
 #include "progress/heat_map_model.h"
 #include "progress/progress_window.h"
+#include "progress/qt_translation.h"
 #include "progress/weak_facts_page.h"
 
 namespace progress {
@@ -354,6 +355,15 @@ TEST_F(ProgressWindowTest, EveryControlNamedAndReachedByTab) {
     EXPECT_EQ(reached.mid(0, 8),
               (QStringList{"Ученик", "Период", "Сохранить таблицу в CSV", "Сохранить отчёт в PDF", "Напечатать отчёт",
                            "Итог за период", "Разделы", "Занятия"}));
+}
+
+// Qt's own dialogs speak the system's language where Qt has a translation
+// for it, else Russian, as the view does: the C locale of a system with no
+// locale set has none.
+TEST(QtTranslation, PutsQtsOwnDialogsInRussian) {
+    UseQtTranslation(QLocale::c());
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "File &name:"), QStringLiteral("&Имя файла:"));
+    EXPECT_EQ(QCoreApplication::translate("QPrintDialog", "Print"), QStringLiteral("Печать"));
 }
 
 }  // namespace
