@@ -5,14 +5,14 @@ namespace journal {
 namespace {
 
 bool NeedsQuotes(std::string_view text) {
-    return text.find_first_of(",\"\r\n") != std::string_view::npos ||
+    return text.find_first_of(";\"\r\n") != std::string_view::npos ||
            (!text.empty() && (text.front() == ' ' || text.back() == ' '));
 }
 
 }  // namespace
 
 void CsvWriter::AddField(std::string_view field) {
-    if (lineStarted_) text_ += ',';
+    if (lineStarted_) text_ += Separator;
     lineStarted_ = true;
     if (!NeedsQuotes(field)) {
         text_ += field;

@@ -17,7 +17,8 @@ using namespace journal;
 
 namespace {
 
-const std::string Header = "Ученик,Начало,Действие,Уровень,Минуты,Примеров,Решено правильно,Окончание\r\n";
+const std::string Bom = "\xEF\xBB\xBF";
+const std::string Header = Bom + "Ученик;Начало;Действие;Уровень;Минуты;Примеров;Решено правильно;Окончание\r\n";
 
 StoredDrill Drill(std::string id, std::string pupil, WallTime started, Ending ending) {
     StoredDrill d;
@@ -40,16 +41,16 @@ struct RowCase {
 // 1797000000000 ms is 2026-12-11 14:40:00 UTC.
 const RowCase RowCases[] = {
     {"Moscow time, run out", Drill("a", "Иванова Мария", {1'797'000'000'000, 3 * 3600}, Ending::TimeUp),
-     "Иванова Мария,2026-12-11 17:40:00,Вычитание,3,4,41,38,время вышло\r\n"},
+     "Иванова Мария;2026-12-11 17:40:00;Вычитание;3;4;41;38;время вышло\r\n"},
     {"UTC, window closed", Drill("b", "masha", {1'797'000'000'999, 0}, Ending::WindowClosed),
-     "masha,2026-12-11 14:40:00,Вычитание,3,4,41,38,окно закрыто\r\n"},
+     "masha;2026-12-11 14:40:00;Вычитание;3;4;41;38;окно закрыто\r\n"},
     {"west of UTC, cut short", Drill("c", "Bob", {1'797'000'000'000, -5 * 3600}, Ending::Unfinished),
-     "Bob,2026-12-11 09:40:00,Вычитание,3,4,41,38,прервано\r\n"},
-    {"a comma, quotes and SQL in the name",
+     "Bob;2026-12-11 09:40:00;Вычитание;3;4;41;38;прервано\r\n"},
+    {"a semicolon, quotes and SQL in the name",
      Drill("d", "Robert'); DROP TABLE answers;--, \"Bobby\"", {1'797'000'000'000, 0}, Ending::TimeUp),
-     "\"Robert'); DROP TABLE answers;--, \"\"Bobby\"\"\",2026-12-11 14:40:00,Вычитание,3,4,41,38,время вышло\r\n"},
+     "\"Robert'); DROP TABLE answers;--, \"\"Bobby\"\"\";2026-12-11 14:40:00;Вычитание;3;4;41;38;время вышло\r\n"},
     {"a line break and blanks at the ends", Drill("e", " Маша\nП. ", {1'797'000'000'000, 0}, Ending::TimeUp),
-     "\" Маша\nП. \",2026-12-11 14:40:00,Вычитание,3,4,41,38,время вышло\r\n"},
+     "\" Маша\nП. \";2026-12-11 14:40:00;Вычитание;3;4;41;38;время вышло\r\n"},
 };
 
 struct CsvCase {
@@ -59,11 +60,12 @@ struct CsvCase {
 };
 
 const CsvCase CsvCases[] = {
-    {"plain fields", {"Маша", "7", ""}, "Маша,7,\r\n"},
-    {"a comma", {"a,b", "c"}, "\"a,b\",c\r\n"},
+    {"plain fields", {"Маша", "7", ""}, "Маша;7;\r\n"},
+    {"a decimal comma", {"7,5", "c"}, "7,5;c\r\n"},
+    {"a semicolon", {"a;b", "c"}, "\"a;b\";c\r\n"},
     {"quotation marks", {"say \"hi\""}, "\"say \"\"hi\"\"\"\r\n"},
-    {"line breaks", {"a\nb", "c\rd"}, "\"a\nb\",\"c\rd\"\r\n"},
-    {"blanks at the ends", {" a", "b ", "c d"}, "\" a\",\"b \",c d\r\n"},
+    {"line breaks", {"a\nb", "c\rd"}, "\"a\nb\";\"c\rd\"\r\n"},
+    {"blanks at the ends", {" a", "b ", "c d"}, "\" a\";\"b \";c d\r\n"},
     {"one empty field", {""}, "\r\n"},
 };
 
@@ -71,16 +73,17 @@ TEST(CsvWriter, QuotesAFieldOnlyWhereItNeedsIt) {
     for (const CsvCase& c : CsvCases) {
         CsvWriter csv;
         csv.AddRow(c.fields);
-        EXPECT_EQ(csv.Text(), c.line) << c.what;
+        EXPECT_EQ(csv.Text(), Bom + c.line) << c.what;
     }
 }
 
-TEST(CsvWriter, EndsEachRowWithCrLf) {
+TEST(CsvWriter, StartsWithTheByteOrderMarkAndEndsEachRowWithCrLf) {
     CsvWriter csv;
+    EXPECT_EQ(csv.Text(), Bom);
     csv.AddRow({"a", "b"});
     csv.AddRow(std::vector<std::string>{"c"});
-    csv.AddRow({"d", "e,f"});
-    EXPECT_EQ(csv.Text(), "a,b\r\nc\r\nd,\"e,f\"\r\n");
+    csv.AddRow({"d", "e;f"});
+    EXPECT_EQ(csv.Text(), Bom + "a;b\r\nc\r\nd;\"e;f\"\r\n");
 }
 
 TEST(DrillsCsv, HasAHeaderAndOneRowPerDrill) {

@@ -129,11 +129,13 @@ TEST_F(ProgressWindowTest, CsvHoldsTheTableAsSorted) {
     ASSERT_FALSE(window->SaveCsv(csv));
     QFile in(csv);
     ASSERT_TRUE(in.open(QIODevice::ReadOnly));
-    EXPECT_EQ(QString::fromUtf8(in.readAll()),
-              "Ученик,Дата,Время,Действие,Уровень,Минуты,Примеры,Верно,% верных,Верных в минуту,Подробности\r\n"
-              "Иванова Маша,06.12.2026,15:00,Вычитание,1,3,30,27,90,\"9,0\",нет: перенесено из «Результаты.txt»\r\n"
-              "Иванова Маша,10.12.2026,15:00,Сложение,2,1,10,8,80,\"8,0\",есть\r\n"
-              "Иванова Маша,12.12.2026,15:00,Умножение,5,2,20,15,75,\"7,5\",есть\r\n");
+    const QByteArray bytes = in.readAll();
+    EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF")) << "a byte-order mark, which QString::fromUtf8 passes over";
+    EXPECT_EQ(QString::fromUtf8(bytes),
+              "Ученик;Дата;Время;Действие;Уровень;Минуты;Примеры;Верно;% верных;Верных в минуту;Подробности\r\n"
+              "Иванова Маша;06.12.2026;15:00;Вычитание;1;3;30;27;90;9,0;нет: перенесено из «Результаты.txt»\r\n"
+              "Иванова Маша;10.12.2026;15:00;Сложение;2;1;10;8;80;8,0;есть\r\n"
+              "Иванова Маша;12.12.2026;15:00;Умножение;5;2;20;15;75;7,5;есть\r\n");
     EXPECT_TRUE(window->SaveCsv(folder_.filePath(QStringLiteral("нет такой папки/Занятия.csv"))).has_value());
 }
 
