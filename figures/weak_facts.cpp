@@ -4,6 +4,8 @@
 #include <tuple>
 #include <unordered_map>
 
+#include "fluency/fluency_model.h"
+
 namespace progress {
 
 namespace {
@@ -47,9 +49,10 @@ bool CrossesTen(std::uint8_t operation, int first, int second) {
     return false;
 }
 
-WeakFacts FindWeakFacts(const journal::AnswersRead& read, const std::vector<std::uint32_t>& selected,
-                        std::size_t listLength) {
+WeakFacts FindWeakFacts(const std::vector<journal::DrillRow>& drillRows, const journal::AnswersRead& read,
+                        const std::vector<std::uint32_t>& selected, std::size_t listLength) {
     WeakFacts facts;
+    fluency::FluencyModel fluency;
     std::array<std::vector<std::uint32_t>, 2 * TableSize * TableSize> times;
     std::unordered_map<std::uint32_t, Tally> problems;
     const auto key = [](const journal::AnswerRow& a) {
@@ -80,18 +83,33 @@ WeakFacts FindWeakFacts(const journal::AnswersRead& read, const std::vector<std:
     const auto drills = read.firstOfDrill.empty() ? std::size_t{0} : read.firstOfDrill.size() - 1;
     for (const std::uint32_t drill : selected) {
         if (drill >= drills) continue;
-        for (std::uint32_t i = read.firstOfDrill[drill]; i < read.firstOfDrill[drill + 1]; ++i) add(read.answers[i]);
+        const std::int64_t day = drill < drillRows.size()
+                                     ? fluency::DayOf(drillRows[drill].startedUtcMs, drillRows[drill].offsetSeconds)
+                                     : 0;
+        for (std::uint32_t i = read.firstOfDrill[drill]; i < read.firstOfDrill[drill + 1]; ++i) {
+            const journal::AnswerRow& a = read.answers[i];
+            add(a);
+            if (a.operation >= 1 && a.operation <= 4)
+                fluency.Add({static_cast<fluency::Operation>(a.operation), a.firstNumber, a.secondNumber, a.right != 0,
+                             a.milliseconds, day});
+        }
     }
     for (std::size_t table = 0; table < 2; ++table) {
         for (std::size_t row = 0; row < TableSize; ++row) {
             for (std::size_t column = 0; column < TableSize; ++column) {
                 FactCell& c = (table == 0 ? facts.multiplication : facts.division)[row][column];
                 c.medianMs = Median(times[table * TableSize * TableSize + row * TableSize + column]);
+                const int a = static_cast<int>(row) + TableFirst;
+                const int b = static_cast<int>(column) + TableFirst;
+                const auto fact = table == 0 ? fluency::FactOf(fluency::Operation::Multiplication, a, b)
+                                             : fluency::FactOf(fluency::Operation::Division, a * b, a);
+                if (fact) c.status = fluency.Summary(*fact).status;
             }
         }
     }
     for (const auto& [problem, tally] : problems) {
-        if (tally.wrong == 0) continue;
+        // A slip or two among too few answers says nothing of the fact.
+        if (tally.wrong == 0 || tally.answers < FewestAnswersToJudge) continue;
         facts.mostOftenWrong.push_back({static_cast<std::uint8_t>(problem >> 24),
                                         static_cast<std::int16_t>(problem >> 12 & 0xFFFu),
                                         static_cast<std::int16_t>(problem & 0xFFFu), tally.answers, tally.wrong});

@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "fluency/fact_status.h"
 #include "journal/journal_reading.h"
 
 // Which facts still go wrong, from the answers of the selected drills.
@@ -19,6 +20,9 @@ struct FactCell {
     std::uint32_t answers = 0;
     std::uint32_t wrong = 0;
     std::uint32_t medianMs = 0;  // of every answer to the fact, right or wrong
+    // What the fluency model says of the fact, both ways round (7 × 8 and
+    // 8 × 7 alike), from the selected drills' answers.
+    fluency::FactStatus status = fluency::FactStatus::TooFewAnswers;
 
     bool Judged() const { return answers >= FewestAnswersToJudge; }
     // The share of wrong answers, 0 to 1; none when there are too few answers.
@@ -51,8 +55,8 @@ struct Tally {
 struct WeakFacts {
     FactTable multiplication{};
     FactTable division{};
-    // Addition and subtraction problems answered wrong at least once, the
-    // most often wrong first.
+    // Addition and subtraction problems answered wrong at least once, and
+    // often enough to judge, the most often wrong first.
     std::vector<ProblemTally> mostOftenWrong;
     Tally crossingTen;
     Tally notCrossingTen;
@@ -62,9 +66,10 @@ struct WeakFacts {
 bool CrossesTen(std::uint8_t operation, int first, int second);
 
 // The weak facts of the answers of the drills picked in `selected` (drill
-// indices); at most `listLength` problems in the list.
-WeakFacts FindWeakFacts(const journal::AnswersRead& answers, const std::vector<std::uint32_t>& selected,
-                        std::size_t listLength = 10);
+// indices into `drills`, by start); at most `listLength` problems in the
+// list.
+WeakFacts FindWeakFacts(const std::vector<journal::DrillRow>& drills, const journal::AnswersRead& answers,
+                        const std::vector<std::uint32_t>& selected, std::size_t listLength = 10);
 
 // "7 × 8", "56 : 7", "8 + 5".
 QString ProblemText(std::uint8_t operation, int first, int second);

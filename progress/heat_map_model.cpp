@@ -18,16 +18,21 @@ void HeatMapModel::Show(const FactTable& table) {
 int HeatMapModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : TableSize; }
 int HeatMapModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : TableSize; }
 
-QColor HeatMapModel::ShareColour(double wrongShare) {
-    // Hue 120 (green) at no wrong answers down to 0 (red) at half of them.
-    const double reach = std::clamp(wrongShare * 2.0, 0.0, 1.0);
-    return QColor::fromHsvF(static_cast<float>((1.0 - reach) / 3.0), 0.55f, 0.95f);
+std::optional<QColor> HeatMapModel::StatusColour(fluency::FactStatus status) {
+    switch (status) {
+        case fluency::FactStatus::Known: return QColor::fromHsvF(1.0f / 3.0f, 0.55f, 0.95f);
+        case fluency::FactStatus::Learning: return QColor::fromHsvF(50.0f / 360.0f, 0.55f, 0.95f);
+        case fluency::FactStatus::NotYet: return QColor::fromHsvF(0.0f, 0.55f, 0.95f);
+        case fluency::FactStatus::TooFewAnswers: return std::nullopt;
+    }
+    return std::nullopt;
 }
 
 QString HeatMapModel::CellText(const FactCell& cell) {
-    const auto share = cell.WrongShare();
-    if (!share) return QStringLiteral("мало");
-    return QStringLiteral("%1 %").arg(Decimal(*share * 100.0, 0));
+    if (cell.status == fluency::FactStatus::TooFewAnswers) return QStringLiteral("мало");
+    // Judged by the other way round alone: the colour says it all.
+    if (cell.answers == 0) return {};
+    return QStringLiteral("%1 с").arg(Decimal(cell.medianMs / 1000.0));
 }
 
 QString HeatMapModel::Fact(int row, int column) const {
@@ -42,13 +47,14 @@ QString HeatMapModel::CellAccount(int row, int column) const {
     const QString fact = Fact(row, column);
     if (c.answers == 0) return QStringLiteral("%1: ответов нет.").arg(fact);
     const QString time = QStringLiteral("обычное время ответа (медиана) %1 с").arg(Decimal(c.medianMs / 1000.0));
-    if (!c.Judged())
+    if (c.status == fluency::FactStatus::TooFewAnswers)
         return QStringLiteral("%1: всего %2 отв., слишком мало, чтобы судить; %3.").arg(fact).arg(c.answers).arg(time);
-    return QStringLiteral("%1: ответов %2, неверных %3 (%4); %5.")
-        .arg(fact)
+    return QStringLiteral("%1: %2; ответов %3, неверных %4; %5.")
+        .arg(fact, QString::fromUtf8(fluency::StatusText(c.status).data(),
+                                     static_cast<qsizetype>(fluency::StatusText(c.status).size())))
         .arg(c.answers)
         .arg(c.wrong)
-        .arg(CellText(c), time);
+        .arg(time);
 }
 
 QVariant HeatMapModel::data(const QModelIndex& index, int role) const {
@@ -61,10 +67,10 @@ QVariant HeatMapModel::data(const QModelIndex& index, int role) const {
         case Qt::AccessibleTextRole:
             return CellAccount(index.row(), index.column());
         case Qt::BackgroundRole:
-            if (const auto share = c.WrongShare()) return QBrush(ShareColour(*share));
+            if (const auto colour = StatusColour(c.status)) return QBrush(*colour);
             return {};
         case Qt::ForegroundRole:
-            return c.WrongShare() ? QBrush(Qt::black) : QVariant();
+            return StatusColour(c.status) ? QBrush(Qt::black) : QVariant();
         case Qt::TextAlignmentRole:
             return Qt::AlignCenter;
         default:

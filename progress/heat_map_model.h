@@ -7,8 +7,10 @@
 
 namespace progress {
 
-// The times table 2-9 by 2-9 of one operation as a heat map: each cell
-// coloured by its share of wrong answers, or saying that it has too few
+// The times table 2-9 by 2-9 of one operation as a fact map: each cell
+// coloured by what the fluency model says of its fact (known, being
+// learned, not yet) and showing its usual answer time, so that a slow fact
+// shows without a look at its tooltip; or saying that it has too few
 // answers to judge.
 class HeatMapModel : public QAbstractTableModel {
     Q_OBJECT
@@ -22,10 +24,11 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
-    // The colour of a share of wrong answers: green for none, through
-    // yellow, to red for half or more.
-    static QColor ShareColour(double wrongShare);
-    // What a cell says: "25 %", or "мало" when too few answers.
+    // The colour of a fact's status: green known, yellow being learned, red
+    // not yet; none for too few answers.
+    static std::optional<QColor> StatusColour(fluency::FactStatus status);
+    // What a cell says: its median answer time, "2,5 с", or "мало" when
+    // too few answers.
     static QString CellText(const FactCell& cell);
     // The cell's full account, for its tooltip and a screen reader.
     QString CellAccount(int row, int column) const;

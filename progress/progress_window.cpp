@@ -385,7 +385,7 @@ void ProgressWindow::ShowWeakFacts() {
     }
     bool anyDetail = false;
     for (const std::uint32_t i : selected_) anyDetail = anyDetail || !drills_[i].imported;
-    weakFacts_->Show(FindWeakFacts(*answers_, selected_), anyDetail);
+    weakFacts_->Show(FindWeakFacts(drills_, *answers_, selected_), anyDetail);
 }
 
 ReportContent ProgressWindow::Report() const {
@@ -397,7 +397,7 @@ ReportContent ProgressWindow::Report() const {
     }
     report.summary = SummaryOf(drills_, selected_);
     report.lines = ChartLines(drills_, selected_);
-    if (answers_) report.facts = FindWeakFacts(*answers_, selected_);
+    if (answers_) report.facts = FindWeakFacts(drills_, *answers_, selected_);
     for (const std::uint32_t i : selected_) report.anyDetail = report.anyDetail || !drills_[i].imported;
     return report;
 }

@@ -71,8 +71,7 @@ void HeatMap(QPainter& painter, QPointF origin, const QString& title, const Heat
         for (int column = 0; column < TableSize; ++column) {
             const FactCell& c = model.Table()[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
             const QRectF box(origin.x() + (column + 1) * Cell, top + (row + 1) * Row, Cell, Row);
-            const auto share = c.WrongShare();
-            painter.fillRect(box, share ? HeatMapModel::ShareColour(*share) : QColor(Qt::white));
+            painter.fillRect(box, HeatMapModel::StatusColour(c.status).value_or(QColor(Qt::white)));
             painter.setPen(QColor(160, 160, 160));
             painter.drawRect(box);
             painter.setPen(Qt::black);
@@ -100,12 +99,12 @@ void PaintReport(QPainter& painter, const ReportContent& content) {
     HeatMapModel division(journal::Division);
     multiplication.Show(content.facts.multiplication);
     division.Show(content.facts.division);
-    HeatMap(painter, {Margin, y}, QStringLiteral("Умножение, строка × столбец: доля неверных"), multiplication);
-    HeatMap(painter, {Margin + Width / 2 + 8, y}, QStringLiteral("Деление, делитель и частное: доля неверных"), division);
+    HeatMap(painter, {Margin, y}, QStringLiteral("Умножение, строка × столбец"), multiplication);
+    HeatMap(painter, {Margin + Width / 2 + 8, y}, QStringLiteral("Деление, делитель и частное"), division);
     y += 16 + 10 * 17 + 6;
     y = Paragraph(painter, y,
-                  QStringLiteral("Цвет — доля неверных: зелёный — нет ошибок, красный — половина и больше; "
-                                 "«мало» — меньше %1 ответов, судить рано.")
+                  QStringLiteral("Цвет: зелёный — знает, жёлтый — учит, красный — ещё нет; в клетке — обычное "
+                                 "время ответа, «мало» — меньше %1 ответов, судить рано.")
                       .arg(FewestAnswersToJudge),
                   Font(8));
 

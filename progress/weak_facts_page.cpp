@@ -18,7 +18,8 @@ QTableView* NewHeatMapView(HeatMapModel* model, const QString& name, QWidget* pa
     view->setModel(model);
     view->setAccessibleName(name);
     view->setAccessibleDescription(
-        QStringLiteral("Доля неверных ответов на каждый пример таблицы от 2 до 9; стрелки переходят по клеткам."));
+        QStringLiteral("Знает ли ученик каждый пример таблицы от 2 до 9 и обычное время ответа; стрелки переходят "
+                       "по клеткам."));
     view->setSelectionMode(QAbstractItemView::SingleSelection);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->setTabKeyNavigation(false);
@@ -50,8 +51,8 @@ WeakFactsPage::WeakFactsPage(QWidget* parent)
       state_(new QLabel(this)),
       multiplication_(new HeatMapModel(journal::Multiplication, this)),
       division_(new HeatMapModel(journal::Division, this)),
-      multiplicationView_(NewHeatMapView(multiplication_, QStringLiteral("Умножение: доля неверных ответов"), this)),
-      divisionView_(NewHeatMapView(division_, QStringLiteral("Деление: доля неверных ответов"), this)),
+      multiplicationView_(NewHeatMapView(multiplication_, QStringLiteral("Умножение: что знает ученик"), this)),
+      divisionView_(NewHeatMapView(division_, QStringLiteral("Деление: что знает ученик"), this)),
       wrongList_(new QTableWidget(0, 4, this)),
       crossingTen_(new QLabel(this)) {
     state_->setWordWrap(true);
@@ -68,10 +69,11 @@ WeakFactsPage::WeakFactsPage(QWidget* parent)
     wrongList_->verticalHeader()->hide();
     wrongList_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
 
-    auto* legend = new QLabel(QStringLiteral("Цвет клетки — доля неверных ответов: зелёный — ошибок нет, жёлтый — "
-                                             "четверть, красный — половина и больше. «мало» — меньше %1 ответов, "
-                                             "судить рано. Наведите указатель на клетку: там число ответов и "
-                                             "обычное время ответа.")
+    auto* legend = new QLabel(QStringLiteral("Цвет клетки: зелёный — знает (последние ответы верные и быстрые, "
+                                             "в разные дни), жёлтый — учит (верно, но медленно, или с ошибками), "
+                                             "красный — ещё нет (больше половины неверных). В клетке — обычное "
+                                             "время ответа; «мало» — меньше %1 ответов, судить рано. Наведите "
+                                             "указатель на клетку: там число ответов и неверных.")
                                   .arg(FewestAnswersToJudge),
                               this);
     legend->setWordWrap(true);

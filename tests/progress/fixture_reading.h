@@ -48,7 +48,7 @@ protected:
         return ids;
     }
     static progress::WeakFacts Facts(std::optional<QString> pupil, progress::Period period) {
-        return progress::FindWeakFacts(*answers_, Select(std::move(pupil), period));
+        return progress::FindWeakFacts(drills_->drills, *answers_, Select(std::move(pupil), period));
     }
 
     static inline QTemporaryDir* folder_ = nullptr;

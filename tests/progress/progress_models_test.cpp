@@ -2,6 +2,8 @@
 // every drill and answer read, the table, and the weak facts' map.
 #include <gtest/gtest.h>
 
+#include <QBrush>
+#include <QSet>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <span>
@@ -163,31 +165,37 @@ TEST_F(FixtureJournal, TableSortsByNumberNotByText) {
     }
 }
 
-TEST_F(FixtureJournal, HeatMapCellsCountShareAndMedianTime) {
+TEST_F(FixtureJournal, HeatMapCellsCountStatusAndMedianTime) {
+    using fluency::FactStatus;
     struct Case {
         std::optional<QString> pupil;
         Period period;
         bool division;
         int a, b;  // the cell's row and column numbers
         std::uint32_t answers, wrong, medianMs;
+        FactStatus status;
         QString text;
     };
     const Case cases[] = {
-        // 7 x 8: six answers of 2 to 7 s, three wrong.
-        {Masha, Period::Month, false, 7, 8, 6, 3, 4500, "50 %"},
+        // 7 x 8: six answers of 2 to 7 s, the first three wrong: the latest
+        // five mixed.
+        {Masha, Period::Month, false, 7, 8, 6, 3, 4500, FactStatus::Learning, "4,5 с"},
         // Four answers are too few to judge, whatever went wrong.
-        {Masha, Period::Month, false, 6, 7, 4, 0, 3500, "мало"},
-        {Masha, Period::Month, false, 9, 9, 10, 2, 6500, "20 %"},
+        {Masha, Period::Month, false, 6, 7, 4, 0, 3500, FactStatus::TooFewAnswers, "мало"},
+        // Right at the end, but none within 3 s: no longer green.
+        {Masha, Period::Month, false, 9, 9, 10, 2, 6500, FactStatus::Learning, "6,5 с"},
         // 56 : 7 sits in the divisor's row 7 and the quotient's column 8.
-        {Masha, Period::Month, true, 7, 8, 5, 1, 4000, "20 %"},
-        {Masha, Period::Month, true, 2, 9, 1, 1, 2000, "мало"},
+        {Masha, Period::Month, true, 7, 8, 5, 1, 4000, FactStatus::Learning, "4,0 с"},
+        {Masha, Period::Month, true, 2, 9, 1, 1, 2000, FactStatus::TooFewAnswers, "мало"},
         // The week leaves the division drill out; Коля's answers are his own.
-        {Masha, Period::Week, true, 7, 8, 0, 0, 0, "мало"},
-        {Masha, Period::Everything, false, 7, 8, 6, 3, 4500, "50 %"},
-        {Kolya, Period::Everything, false, 7, 8, 12, 0, 7500, "0 %"},
-        // The whole class: eighteen answers, three wrong.
-        {std::nullopt, Period::Everything, false, 7, 8, 18, 3, 6000, "17 %"},
-        {std::nullopt, Period::Everything, false, 8, 7, 0, 0, 0, "мало"},
+        {Masha, Period::Week, true, 7, 8, 0, 0, 0, FactStatus::TooFewAnswers, "мало"},
+        {Masha, Period::Everything, false, 7, 8, 6, 3, 4500, FactStatus::Learning, "4,5 с"},
+        // Always right, but 7.5 s: being learned, not known.
+        {Kolya, Period::Everything, false, 7, 8, 12, 0, 7500, FactStatus::Learning, "7,5 с"},
+        // The whole class: eighteen answers, three wrong; 8 x 7 is the same
+        // fact, coloured alike though nobody answered it that way round.
+        {std::nullopt, Period::Everything, false, 7, 8, 18, 3, 6000, FactStatus::Learning, "6,0 с"},
+        {std::nullopt, Period::Everything, false, 8, 7, 0, 0, 0, FactStatus::Learning, ""},
     };
     for (const Case& c : cases) {
         const WeakFacts facts = Facts(c.pupil, c.period);
@@ -198,6 +206,7 @@ TEST_F(FixtureJournal, HeatMapCellsCountShareAndMedianTime) {
         EXPECT_EQ(cell.answers, c.answers) << what;
         EXPECT_EQ(cell.wrong, c.wrong) << what;
         EXPECT_EQ(cell.medianMs, c.medianMs) << what;
+        EXPECT_EQ(cell.status, c.status) << what;
         EXPECT_EQ(HeatMapModel::CellText(cell), c.text) << what;
         EXPECT_EQ(cell.WrongShare().has_value(), cell.answers >= FewestAnswersToJudge) << what;
     }
@@ -211,12 +220,17 @@ TEST_F(FixtureJournal, HeatMapModelColoursOnlyJudgedCells) {
     EXPECT_TRUE(model.data(judged, Qt::BackgroundRole).isValid());
     EXPECT_FALSE(model.data(tooFew, Qt::BackgroundRole).isValid());
     EXPECT_EQ(model.data(judged, Qt::ToolTipRole).toString(),
-              "7 × 8: ответов 6, неверных 3 (50 %); обычное время ответа (медиана) 4,5 с.");
+              "7 × 8: учит; ответов 6, неверных 3; обычное время ответа (медиана) 4,5 с.");
     EXPECT_EQ(model.data(tooFew, Qt::ToolTipRole).toString(),
               "6 × 7: всего 4 отв., слишком мало, чтобы судить; обычное время ответа (медиана) 3,5 с.");
     EXPECT_EQ(model.data(model.index(0, 0), Qt::DisplayRole).toString(), "") << "2 x 2 never answered";
-    EXPECT_NE(HeatMapModel::ShareColour(0.0), HeatMapModel::ShareColour(0.5));
-    EXPECT_EQ(HeatMapModel::ShareColour(0.5), HeatMapModel::ShareColour(0.9)) << "half and more is all red";
+    const auto known = HeatMapModel::StatusColour(fluency::FactStatus::Known);
+    const auto learning = HeatMapModel::StatusColour(fluency::FactStatus::Learning);
+    const auto notYet = HeatMapModel::StatusColour(fluency::FactStatus::NotYet);
+    ASSERT_TRUE(known && learning && notYet);
+    EXPECT_EQ(QSet<QRgb>({known->rgb(), learning->rgb(), notYet->rgb()}).size(), 3) << "three colours";
+    EXPECT_FALSE(HeatMapModel::StatusColour(fluency::FactStatus::TooFewAnswers).has_value());
+    EXPECT_EQ(model.data(judged, Qt::BackgroundRole).value<QBrush>().color(), *learning);
 }
 
 TEST_F(FixtureJournal, AdditionAndSubtractionMostOftenWrongAndCrossingTen) {

@@ -35,18 +35,19 @@ CONTROLS = [
     ("table", "Занятия"),
     ("filler", "График: верных ответов в минуту"),
     ("filler", "График: доля верных ответов"),
-    ("table", "Умножение: доля неверных ответов"),
-    ("table", "Деление: доля неверных ответов"),
+    ("table", "Умножение: что знает ученик"),
+    ("table", "Деление: что знает ученик"),
     ("table", "Сложение и вычитание: чаще всего неверно"),
     ("label", "Итог за период"),
     # A heat-map cell reads out its whole account.
-    ("table cell", "7 × 8: ответов 6, неверных 3 (50 %); обычное время ответа (медиана) 4,5 с."),
+    ("table cell", "7 × 8: учит; ответов 6, неверных 3; обычное время ответа (медиана) 4,5 с."),
 ]
 # Each caption and the list it labels (Qt names a list after its item).
 CAPTIONS = ["Ученик:", "Период:"]
 
-# The heat map's colour for half the answers wrong or more, and a tolerance.
-RED_CELL = (242, 109, 109)
+# The fact map's colour of a fact being learned (7 x 8 in the fixture), and
+# a tolerance.
+LEARNING_CELL = (242, 220, 109)
 
 
 class ProgressSession(a11y.Session):
@@ -96,11 +97,11 @@ def check_controls(reader):
     return seen
 
 
-def red_pixels(picture):
+def learning_pixels(picture):
     from PIL import Image
     with Image.open(picture) as image:
         pixels = image.convert("RGB").getdata()
-        return sum(1 for p in pixels if all(abs(p[i] - RED_CELL[i]) <= 3 for i in range(3)))
+        return sum(1 for p in pixels if all(abs(p[i] - LEARNING_CELL[i]) <= 3 for i in range(3)))
 
 
 def main():
@@ -138,9 +139,9 @@ def main():
             time.sleep(1.0)  # the page painted
             picture = arguments.pictures / f"progress-{page}.png"
             session.photograph(picture)
-            counts[page] = red_pixels(picture)
-        check(counts["weak-facts"] >= 200, f"the heat map shows no red cell: {counts}")
-        check(counts["table"] == 0, f"red on the table page: {counts}")
+            counts[page] = learning_pixels(picture)
+        check(counts["weak-facts"] >= 200, f"the fact map shows no cell being learned: {counts}")
+        check(counts["table"] == 0, f"the fact map's yellow on the table page: {counts}")
 
     return a11y.run_session(session, checks, f"the progress view read over AT-SPI and photographed in {arguments.pictures}",
                             deadline=DEADLINE_SECONDS)

@@ -94,7 +94,9 @@ TEST_F(ProgressServerTest, TheTeacherSeesEveryPupilAndTheWholeClass) {
     EXPECT_EQ(window->Table()->model()->rowCount(), 2) << "the whole class first";
     window->PupilBox()->setCurrentIndex(1);
     EXPECT_EQ(window->Table()->model()->rowCount(), 1);
-    EXPECT_EQ(window->WeakFacts()->Multiplication().index(7 - TableFirst, 8 - TableFirst).data().toString(), "50 %");
+    // Three wrong, then three right in 4 to 6 s: being learned.
+    EXPECT_EQ(window->WeakFacts()->Multiplication().index(7 - TableFirst, 8 - TableFirst).data().toString(), "3,5 с");
+    EXPECT_EQ(window->WeakFacts()->Multiplication().Table()[5][6].status, fluency::FactStatus::Learning);
     EXPECT_EQ(window->WeakFacts()->Multiplication().Table()[5][6].medianMs, 3500u);
 }
 
@@ -131,7 +133,10 @@ TEST_F(ProgressServerTest, ADrillSentUnderAnotherPupilsNameIsTheSendersOwn) {
     EXPECT_EQ(window->WeakFacts()->Multiplication().Table()[5][6].answers, 0u) << "no 7 x 8 of Коля's";
     window->PupilBox()->setCurrentIndex(1);
     EXPECT_EQ(window->Table()->model()->rowCount(), 1);
-    EXPECT_EQ(window->WeakFacts()->Multiplication().index(7 - TableFirst, 8 - TableFirst).data().toString(), "100 %");
+    const FactCell& forgedCell = window->WeakFacts()->Multiplication().Table()[5][6];
+    EXPECT_EQ(forgedCell.answers, 50u);
+    EXPECT_EQ(forgedCell.wrong, 50u);
+    EXPECT_EQ(forgedCell.status, fluency::FactStatus::NotYet);
     server->SetServices({{"pupil_a", "class1", "pupil_a"}, {"teacher", "class1", "teacher"}});
 }
 

@@ -110,8 +110,8 @@ TEST_F(ProgressWindowTest, FixtureJournalFillsTableChartsAndHeatMap) {
     // Newest first, as the window opens.
     EXPECT_EQ(window->Table()->model()->index(0, DrillTableModel::Date).data().toString(), "12.12.2026");
     const HeatMapModel& times = window->WeakFacts()->Multiplication();
-    EXPECT_EQ(times.index(7 - TableFirst, 8 - TableFirst).data().toString(), "50 %");
-    EXPECT_EQ(window->WeakFacts()->Division().index(7 - TableFirst, 8 - TableFirst).data().toString(), "20 %");
+    EXPECT_EQ(times.index(7 - TableFirst, 8 - TableFirst).data().toString(), "4,5 с");
+    EXPECT_EQ(window->WeakFacts()->Division().index(7 - TableFirst, 8 - TableFirst).data().toString(), "4,0 с");
     ASSERT_EQ(window->WeakFacts()->WrongList()->rowCount(), 1);
     EXPECT_EQ(window->WeakFacts()->WrongList()->item(0, 0)->text(), "8 + 5");
     Pick(window->PeriodBox(), "Последняя неделя");
@@ -172,16 +172,17 @@ TEST_F(ProgressWindowTest, ReportIsOnePagePdf) {
     const QImage page(picture + QStringLiteral(".png"));
     ASSERT_FALSE(page.isNull());
     EXPECT_NEAR(static_cast<double>(page.width()) / page.height(), 210.0 / 297.0, 0.01) << "A4 upright";
-    const QColor red = HeatMapModel::ShareColour(0.5);
-    int redPixels = 0;
+    // 7 x 8 is being learned: its cells are the fact map's yellow.
+    const QColor yellow = *HeatMapModel::StatusColour(fluency::FactStatus::Learning);
+    int yellowPixels = 0;
     for (int y = 0; y < page.height(); ++y) {
         for (int x = 0; x < page.width(); ++x) {
             const QColor c = page.pixelColor(x, y);
-            redPixels += std::abs(c.red() - red.red()) <= 3 && std::abs(c.green() - red.green()) <= 3 &&
-                         std::abs(c.blue() - red.blue()) <= 3;
+            yellowPixels += std::abs(c.red() - yellow.red()) <= 3 && std::abs(c.green() - yellow.green()) <= 3 &&
+                         std::abs(c.blue() - yellow.blue()) <= 3;
         }
     }
-    EXPECT_GT(redPixels, 100);
+    EXPECT_GT(yellowPixels, 100);
 }
 
 TEST_F(ProgressWindowTest, JournalNotThereSaysSo) {
