@@ -2,6 +2,12 @@
 
 #include <array>
 
+#include <map>
+#include <set>
+
+#include <QLocale>
+
+#include "drill_figures.h"
 #include "fluency_answers.h"
 
 namespace progress {
@@ -50,6 +56,54 @@ Read ModelOf(const std::vector<journal::DrillRow>& drills, const journal::Answer
     return read;
 }
 
+constexpr std::int64_t WeekMs = 7LL * 24 * 3600 * 1000;
+
+QString Decimal1(double value) { return QLocale(QLocale::Russian, QLocale::Russia).toString(value, 'f', 1); }
+
+// Right answers a minute of the pupil's drills of one operation begun in
+// [from, until) at one level; none without such a drill.
+std::optional<double> RateAt(const std::vector<journal::DrillRow>& drills, const QString& pupil, std::uint8_t kind,
+                             std::uint8_t level, std::int64_t from, std::int64_t until) {
+    double right = 0;
+    double minutes = 0;
+    for (const journal::DrillRow& d : drills) {
+        if (d.pupil != pupil || d.imported || d.practice || d.operationKind != kind || d.level != level) continue;
+        if (d.startedUtcMs < from || d.startedUtcMs >= until) continue;
+        right += d.right;
+        minutes += LengthMinutes(d);
+    }
+    if (minutes <= 0) return std::nullopt;
+    return right / minutes;
+}
+
+// This week's speed of one operation against last week's at the same level:
+// the level drilled most this week, so that a change of level never reads
+// as a drop. Nothing without a drill of the operation this week.
+std::optional<QString> SpeedSentence(const std::vector<journal::DrillRow>& drills, const QString& pupil,
+                                     std::uint8_t kind, std::int64_t now) {
+    std::map<std::uint8_t, int> levels;
+    for (const journal::DrillRow& d : drills) {
+        if (d.pupil == pupil && !d.imported && !d.practice && d.operationKind == kind &&
+            d.startedUtcMs >= now - WeekMs && d.startedUtcMs < now)
+            ++levels[d.level];
+    }
+    if (levels.empty()) return std::nullopt;
+    const auto most = std::max_element(levels.begin(), levels.end(),
+                                       [](const auto& a, const auto& b) { return a.second < b.second; });
+    const std::uint8_t level = most->first;
+    const auto thisWeek = RateAt(drills, pupil, kind, level, now - WeekMs, now);
+    const auto lastWeek = RateAt(drills, pupil, kind, level, now - 2 * WeekMs, now - WeekMs);
+    if (!thisWeek) return std::nullopt;
+    QString sentence = QStringLiteral("Верных ответов в минуту на уровне %1 за неделю: %2")
+                           .arg(level)
+                           .arg(Decimal1(*thisWeek));
+    if (lastWeek)
+        sentence += QStringLiteral(", неделей раньше — %1").arg(Decimal1(*lastWeek));
+    else
+        sentence += QStringLiteral("; неделей раньше на этом уровне занятий не было");
+    return sentence + QStringLiteral(".");
+}
+
 QString Change(std::ptrdiff_t change) {
     if (change == 0) return QStringLiteral("столько же, сколько периодом раньше");
     const QString amount = QString::number(change > 0 ? change : -change);
@@ -74,6 +128,15 @@ FluencyVerdict FluencyVerdictOf(const std::vector<journal::DrillRow>& drills, co
     std::optional<Read> before;
     if (from) before = ModelOf(drills, answers, *selection.pupil, std::nullopt, *from);
 
+    // The days of this week with a drill, in the pupil's time zone.
+    std::set<std::int64_t> days;
+    for (const journal::DrillRow& d : drills) {
+        if (d.pupil == *selection.pupil && !d.imported && d.startedUtcMs >= now.toMSecsSinceEpoch() - WeekMs &&
+            d.startedUtcMs < now.toMSecsSinceEpoch())
+            days.insert(fluency::DayOf(d.startedUtcMs, d.offsetSeconds));
+    }
+    verdict.sentences += QStringLiteral("Дней с занятиями за последнюю неделю: %1 из 7.").arg(days.size());
+
     for (const OperationWords& op : Operations) {
         if (!current.practised[static_cast<std::size_t>(op.operation) - 1]) continue;
         const std::size_t total = fluency::FactsOf(op.operation).size();
@@ -87,7 +150,11 @@ FluencyVerdict FluencyVerdictOf(const std::vector<journal::DrillRow>& drills, co
                                 static_cast<std::ptrdiff_t>(before->model.KnownCount(op.operation));
             sentence += QStringLiteral(", ") + Change(change);
         }
-        verdict.sentences += sentence + QStringLiteral(".");
+        sentence += QStringLiteral(".");
+        if (const auto speed = SpeedSentence(drills, *selection.pupil, static_cast<std::uint8_t>(op.operation),
+                                             now.toMSecsSinceEpoch()))
+            sentence += QStringLiteral(" ") + *speed;
+        verdict.sentences += sentence;
         for (const fluency::FactSummary& s : current.model.MostInNeed(MostToPractise)) {
             if (s.fact.operation == op.operation && verdict.toPractise.size() < MostToPractise)
                 verdict.toPractise.push_back(s.fact);

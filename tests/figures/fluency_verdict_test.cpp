@@ -22,7 +22,14 @@ struct Journal {
         d.pupil = pupil;
         d.startedUtcMs = Now.toMSecsSinceEpoch() - daysAgo * Day;
         d.operationKind = operation;
+        d.level = 2;
+        d.minutes = 1;
+        d.lengthMs = 60'000;
         const auto index = static_cast<std::uint32_t>(drills.size());
+        for (const auto& [a, b, right, ms] : given) {
+            ++d.problems;
+            d.right += right ? 1 : 0;
+        }
         drills.push_back(d);
         for (const auto& [a, b, right, ms] : given) {
             answers.answers.push_back({index, operation, static_cast<std::uint8_t>(right),
@@ -42,27 +49,33 @@ TEST(FluencyVerdict, CountsKnownFactsAndTheirChangeSinceThePeriodBefore) {
     const QString masha = QStringLiteral("Маша");
     j.Knows(masha, 20, 2, 3);  // known before the week, after a second day
     j.Knows(masha, 19, 2, 3);
+    j.Knows(masha, 9, 2, 3);   // the week before: 5 right in a minute
     j.Knows(masha, 5, 7, 8);  // known within the week
     j.Knows(masha, 3, 7, 8);
     j.Drill(masha, 2, 3, {{6, 7, false, 2000}, {6, 7, false, 2000}, {7, 6, false, 2000}, {6, 7, true, 2000},
                           {6, 7, false, 2000}});
     j.Knows(QStringLiteral("Коля"), 4, 9, 9);
 
+    // This week: 11 right in three one-minute drills at level 2, on three days.
     const FluencyVerdict week = FluencyVerdictOf(j.drills, j.answers, {masha, Period::Week}, Now);
-    ASSERT_EQ(week.sentences.size(), 1);
-    EXPECT_EQ(week.sentences[0], QStringLiteral("Умножение: знает 2 из 36 примеров, на 1 больше, чем периодом раньше."));
+    ASSERT_EQ(week.sentences.size(), 2);
+    EXPECT_EQ(week.sentences[0], QStringLiteral("Дней с занятиями за последнюю неделю: 3 из 7."));
+    EXPECT_EQ(week.sentences[1], QStringLiteral("Умножение: знает 2 из 36 примеров, на 1 больше, чем периодом раньше. "
+                                                "Верных ответов в минуту на уровне 2 за неделю: 3,7, неделей "
+                                                "раньше — 5,0."));
     EXPECT_EQ(FactList(week.toPractise), QStringLiteral("6 × 7"));
 
     const FluencyVerdict always = FluencyVerdictOf(j.drills, j.answers, {masha, Period::Everything}, Now);
-    ASSERT_EQ(always.sentences.size(), 1);
-    EXPECT_EQ(always.sentences[0], QStringLiteral("Умножение: знает 2 из 36 примеров."));
+    ASSERT_EQ(always.sentences.size(), 2);
+    EXPECT_EQ(always.sentences[1].section(QLatin1Char('.'), 0, 0), QStringLiteral("Умножение: знает 2 из 36 примеров"));
 
     // The whole class has no verdict of its own; an operation not practised
     // in the period says nothing.
     EXPECT_TRUE(FluencyVerdictOf(j.drills, j.answers, {std::nullopt, Period::Week}, Now).sentences.isEmpty());
-    Journal division;
-    division.Knows(masha, 40, 2, 3);
-    EXPECT_TRUE(FluencyVerdictOf(division.drills, division.answers, {masha, Period::Week}, Now).sentences.isEmpty());
+    Journal old;
+    old.Knows(masha, 40, 2, 3);
+    EXPECT_EQ(FluencyVerdictOf(old.drills, old.answers, {masha, Period::Week}, Now).sentences,
+              QStringList{QStringLiteral("Дней с занятиями за последнюю неделю: 0 из 7.")});
 }
 
 }  // namespace
