@@ -51,28 +51,28 @@ void ProblemMaker::MakeAddition() {
     record_.firstNumber = UpToTenTimesLevel();
     record_.secondNumber = UpToTenTimesLevel();
     record_.expectedAnswer = static_cast<std::uint8_t>(record_.firstNumber + record_.secondNumber);
-    ShowProblem(" + ");
+    ShowProblem(Operation::Addition);
 }
 
 void ProblemMaker::MakeSubtraction() {
     record_.secondNumber = UpToTenTimesLevel();
     record_.expectedAnswer = UpToTenTimesLevel();
     record_.firstNumber = static_cast<std::uint8_t>(record_.secondNumber + record_.expectedAnswer);
-    ShowProblem(" - ");
+    ShowProblem(Operation::Subtraction);
 }
 
 void ProblemMaker::MakeMultiplication() {
     record_.firstNumber = TimesTableRow();
     record_.secondNumber = TwoToNine();
     record_.expectedAnswer = static_cast<std::uint8_t>(record_.firstNumber * record_.secondNumber);
-    ShowProblem(" x ");
+    ShowProblem(Operation::Multiplication);
 }
 
 void ProblemMaker::MakeDivision() {
     record_.secondNumber = TimesTableRow();
     record_.expectedAnswer = TwoToNine();
     record_.firstNumber = static_cast<std::uint8_t>(record_.secondNumber * record_.expectedAnswer);
-    ShowProblem(" : ");
+    ShowProblem(Operation::Division);
 }
 
 std::uint8_t ProblemMaker::UpToTenTimesLevel() {
@@ -88,12 +88,23 @@ std::uint8_t ProblemMaker::TwoToNine() {
     return static_cast<std::uint8_t>(WholePart(8 * random_.Draw()) + 2);
 }
 
-void ProblemMaker::ShowProblem(std::string_view sign) {
-    std::string text = NumberText(record_.firstNumber);
+void ProblemMaker::ShowProblem(Operation operation) {
+    problemLabel_.SetCaption(ProblemText(operation, record_.firstNumber, record_.secondNumber));
+}
+
+std::string ProblemText(Operation operation, std::uint32_t first, std::uint32_t second) {
+    std::string_view sign;
+    switch (operation) {
+    case Operation::Addition: sign = " + "; break;
+    case Operation::Subtraction: sign = " - "; break;
+    case Operation::Multiplication: sign = " x "; break;
+    case Operation::Division: sign = " : "; break;
+    }
+    std::string text = NumberText(first);
     text += sign;
-    text += NumberText(record_.secondNumber);
+    text += NumberText(second);
     text += " = ";
-    problemLabel_.SetCaption(text);
+    return text;
 }
 
 }  // namespace drill

@@ -1,11 +1,16 @@
 #pragma once
 
+#include <string>
+
 #include "drill_record.h"
 #include "elements.h"
 #include "operation_kinds.h"
 #include "random_source.h"
 
 namespace drill {
+
+// A problem as the window shows it: "7 x 8 = ", "12 - 5 = ", "56 : 8 = ".
+std::string ProblemText(Operation operation, std::uint32_t first, std::uint32_t second);
 
 // Makes the next problem of a drill: picks the operation from the mode, the
 // level and (in the four-operations mode) the time elapsed, draws the numbers
@@ -32,7 +37,7 @@ private:
     std::uint8_t UpToTenTimesLevel();  // 1 to 10 x level
     std::uint8_t TimesTableRow();      // 2 to 9 at level 5, else 2L or 2L+1
     std::uint8_t TwoToNine();
-    void ShowProblem(std::string_view sign);
+    void ShowProblem(Operation operation);
 
     DrillRecord& record_;
     LabelElement& problemLabel_;

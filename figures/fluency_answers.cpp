@@ -4,15 +4,21 @@
 
 namespace progress {
 
+std::optional<fluency::Answer> FluencyAnswer(const journal::AnswerRow& a, std::int64_t day) {
+    if (a.operation < 1 || a.operation > 4) return std::nullopt;
+    return fluency::Answer{static_cast<fluency::Operation>(a.operation), a.firstNumber, a.secondNumber, a.right != 0,
+                           a.milliseconds, day};
+}
+
 std::vector<fluency::Answer> FluencyAnswers(const std::vector<journal::DrillRow>& drills,
                                             const journal::AnswersRead& answers) {
     std::vector<fluency::Answer> taken;
     taken.reserve(answers.answers.size());
     for (const journal::AnswerRow& a : answers.answers) {
-        if (a.drill >= drills.size() || a.operation < 1 || a.operation > 4) continue;
+        if (a.drill >= drills.size()) continue;
         const journal::DrillRow& d = drills[a.drill];
-        taken.push_back({static_cast<fluency::Operation>(a.operation), a.firstNumber, a.secondNumber, a.right != 0,
-                         a.milliseconds, fluency::DayOf(d.startedUtcMs, d.offsetSeconds)});
+        if (const auto answer = FluencyAnswer(a, fluency::DayOf(d.startedUtcMs, d.offsetSeconds)))
+            taken.push_back(*answer);
     }
     return taken;
 }

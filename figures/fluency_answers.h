@@ -1,11 +1,16 @@
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "fluency/fluency_model.h"
 #include "journal/journal_reading.h"
 
 namespace progress {
+
+// One of the journal's answers as the fluency model takes it, given on
+// `day`; none for an answer of no operation the model knows.
+std::optional<fluency::Answer> FluencyAnswer(const journal::AnswerRow& answer, std::int64_t day);
 
 // The journal's answers as the fluency model takes them, in the order they
 // were given: drill by drill by start, each drill's answers in their order,

@@ -46,11 +46,10 @@ Read ModelOf(const std::vector<journal::DrillRow>& drills, const journal::Answer
         const std::int64_t day = fluency::DayOf(drill.startedUtcMs, drill.offsetSeconds);
         const bool inPeriod = !from || drill.startedUtcMs >= *from;
         for (std::uint32_t i = answers.firstOfDrill[d]; i < answers.firstOfDrill[d + 1]; ++i) {
-            const journal::AnswerRow& a = answers.answers[i];
-            if (a.operation < 1 || a.operation > 4) continue;
-            read.model.Add({static_cast<fluency::Operation>(a.operation), a.firstNumber, a.secondNumber, a.right != 0,
-                            a.milliseconds, day});
-            if (inPeriod) read.practised[a.operation - 1U] = true;
+            const auto answer = FluencyAnswer(answers.answers[i], day);
+            if (!answer) continue;
+            read.model.Add(*answer);
+            if (inPeriod) read.practised[static_cast<std::size_t>(answer->operation) - 1] = true;
         }
     }
     return read;

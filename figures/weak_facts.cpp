@@ -4,7 +4,7 @@
 #include <tuple>
 #include <unordered_map>
 
-#include "fluency/fluency_model.h"
+#include "fluency_answers.h"
 
 namespace progress {
 
@@ -89,9 +89,7 @@ WeakFacts FindWeakFacts(const std::vector<journal::DrillRow>& drillRows, const j
         for (std::uint32_t i = read.firstOfDrill[drill]; i < read.firstOfDrill[drill + 1]; ++i) {
             const journal::AnswerRow& a = read.answers[i];
             add(a);
-            if (a.operation >= 1 && a.operation <= 4)
-                fluency.Add({static_cast<fluency::Operation>(a.operation), a.firstNumber, a.secondNumber, a.right != 0,
-                             a.milliseconds, day});
+            if (const auto answer = FluencyAnswer(a, day)) fluency.Add(*answer);
         }
     }
     for (std::size_t table = 0; table < 2; ++table) {

@@ -9,6 +9,7 @@
 #include "drill/messages.h"
 #include "drill/number_text.h"
 #include "drill/operation_kinds.h"
+#include "drill/problems.h"
 #include "practice_texts.h"
 
 namespace practice {
@@ -21,15 +22,7 @@ std::string Text(std::string_view s) { return std::string(s); }
 
 // The problem as the drill writes it: "7 x 8 = ".
 std::string ProblemText(const Problem& p) {
-    std::string_view sign;
-    switch (p.operation) {
-    case Operation::Addition: sign = " + "; break;
-    case Operation::Subtraction: sign = " - "; break;
-    case Operation::Multiplication: sign = " x "; break;
-    case Operation::Division: sign = " : "; break;
-    }
-    return drill::NumberText(static_cast<std::uint32_t>(p.first)) + std::string(sign) +
-           drill::NumberText(static_cast<std::uint32_t>(p.second)) + " = ";
+    return drill::ProblemText(p.operation, static_cast<std::uint32_t>(p.first), static_cast<std::uint32_t>(p.second));
 }
 
 std::string FactList(const std::vector<Fact>& facts) {
