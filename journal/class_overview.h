@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "fluency/fact.h"
+
+class QSqlDatabase;
+
+// What a teacher reads first about a class, computed on the class server
+// from its summary tables: one row per pupil and the facts the class as a
+// whole does not know yet. Nothing here pulls a pupil's answers to the
+// teacher's machine.
+namespace journal {
+
+// One pupil of the class. "This week" is the seven days up to and
+// including `today` as the reader gave it; "last week" the seven before.
+struct ClassPupil {
+    QString role;       // the pupil's login role on the server: who they are
+    QString fullName;   // as the school's list has it
+    std::uint32_t drillsThisWeek = 0;
+    double minutesThisWeek = 0;     // time drilled, from the drills' lengths
+    std::uint32_t daysThisWeek = 0;  // days with at least one drill
+    // Right answers a minute over this week's drills, and over last week's at
+    // the same operation and level; none without drills to count.
+    std::optional<double> rightPerMinuteThisWeek;
+    std::optional<double> rightPerMinuteLastWeek;
+    std::optional<double> accuracyThisWeek;  // right answers' share, 0 to 1
+    // Basic facts the fluency model says the pupil knows, over every
+    // operation: now, and as it stood a week and two weeks before today.
+    std::uint32_t factsKnown = 0;
+    std::uint32_t factsKnownWeekAgo = 0;
+    std::uint32_t factsKnownTwoWeeksAgo = 0;
+    std::uint32_t factsPractised = 0;  // basic facts with any answer at all
+    std::optional<QDate> lastDay;      // the pupil's calendar day of the last drill
+};
+
+// A fact the class does not know yet: of `pupilsAnswered` pupils who have
+// answered it, `pupilsNotKnowing` do not know it.
+struct ClassFact {
+    fluency::Fact fact;
+    std::uint32_t pupilsNotKnowing = 0;
+    std::uint32_t pupilsAnswered = 0;
+};
+
+struct ClassOverview {
+    QString className;
+    std::vector<ClassPupil> pupils;  // every listed pupil of the class, by full name
+    std::vector<ClassFact> hardestFacts;  // most pupils not knowing first, at most ten
+    std::optional<QString> failure;  // why it could not be read, in Russian
+};
+
+// The classes the connected role may read: a teacher's own, every class for
+// the administrator; sorted.
+struct ClassesRead {
+    std::vector<QString> classes;
+    std::optional<QString> failure;
+};
+ClassesRead ReadTaughtClasses(const QSqlDatabase& db);
+
+ClassOverview ReadClassOverview(const QSqlDatabase& db, const QString& className, const QDate& today);
+
+}  // namespace journal
