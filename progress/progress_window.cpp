@@ -22,6 +22,7 @@
 #include <algorithm>
 
 #include "charts_page.h"
+#include "class_overview_page.h"
 #include "drill_table_model.h"
 #include "figures/chart_series.h"
 #include "figures/drill_figures.h"
@@ -99,14 +100,38 @@ QString UnsentSentence(const QString& journalFile) {
     return text + QStringLiteral(". Они уйдут, когда сервер будет доступен.");
 }
 
+// Where a teacher reads of the class page's absence: no class server named,
+// or the role reaches it but teaches no class.
+QString NoClassSentence(bool serverNamed) {
+    if (!serverNamed)
+        return QStringLiteral(
+            "Страница класса читает сервер класса, а он в настройках не назван. Чтобы его назвать, впишите "
+            "в файл ~/.config/tsifrokrut/tsifrokrut.conf (или для всей школы — в "
+            "/etc/xdg/tsifrokrut/tsifrokrut.conf) раздел [server] со строкой service= и именем службы "
+            "подключения из pg_service.conf; имя службы и учётную запись учителя даёт администратор школы "
+            "(руководство «class-server-setup.md»). Проверка: tsifrokrut --check-server.");
+    return QStringLiteral("Сервер класса не знает эту учётную запись как учителя: за ней нет ни одного класса. "
+                          "Администратору школы: tsifrokrut.add_teacher. Проверка: tsifrokrut --check-server.");
+}
+
+// The name the pupil's drills go under in the pupil box: the server names
+// a drill by the listed full name, by the name and role when two pupils
+// share a name, by the role when unlisted.
+QString PupilNameIn(const QComboBox& box, const journal::ClassPupil& pupil) {
+    if (pupil.fullName.isEmpty()) return pupil.role;
+    const QString withRole = QStringLiteral("%1 (%2)").arg(pupil.fullName, pupil.role);
+    return box.findData(withRole) >= 0 ? withRole : pupil.fullName;
+}
+
 }  // namespace
 
 ProgressWindow::ProgressWindow(QString journalFile, std::optional<journal::JournalPlace> classServer, QString faultNote,
-                               QWidget* parent)
+                               FirstPage first, QWidget* parent)
     : QWidget(parent),
       journalFile_(std::move(journalFile)),
       faultNote_(std::move(faultNote)),
       classServer_(std::move(classServer)),
+      firstPage_(first),
       place_{journal::Source::LocalJournal, journalFile_},
       now_([] { return QDateTime::currentDateTime(); }),
       pupils_(new QComboBox(this)),
@@ -117,6 +142,8 @@ ProgressWindow::ProgressWindow(QString journalFile, std::optional<journal::Journ
                   QStringLiteral("Сохранить отчёт на одной странице в файл PDF"), this)),
       print_(Button(QStringLiteral("&Печать отчёта…"), QStringLiteral("Напечатать отчёт"),
                     QStringLiteral("Напечатать отчёт на одной странице"), this)),
+      pupilBar_(new QWidget(this)),
+      pupilNotes_(new QWidget(this)),
       unsent_(new QLabel(this)),
       message_(new QLabel(this)),
       summary_(new QLabel(this)),
@@ -125,6 +152,7 @@ ProgressWindow::ProgressWindow(QString journalFile, std::optional<journal::Journ
       practise_(Button(QStringLiteral("Трени&ровать эти примеры"), QStringLiteral("Тренировать эти примеры"),
                        QStringLiteral("Открыть тренировку трудных примеров на примерах из списка"), this)),
       pages_(new QTabWidget(this)),
+      classPage_(new ClassOverviewPage(this)),
       model_(new DrillTableModel(this)),
       sorted_(new QSortFilterProxyModel(this)),
       table_(new QTableView(this)),
@@ -204,17 +232,24 @@ ProgressWindow::ProgressWindow(QString journalFile, std::optional<journal::Journ
     choices->addWidget(csv_);
     choices->addWidget(pdf_);
     choices->addWidget(print_);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(unsent_);
-    layout->addLayout(choices);
-    layout->addWidget(message_);
-    layout->addWidget(summary_);
-    layout->addWidget(knows_);
+    // The pupil's choices and sentences, hidden while the class page is shown.
+    choices->setContentsMargins(0, 0, 0, 0);
+    pupilBar_->setLayout(choices);
+    auto* notes = new QVBoxLayout(pupilNotes_);
+    notes->setContentsMargins(0, 0, 0, 0);
+    notes->addWidget(summary_);
+    notes->addWidget(knows_);
     auto* practice = new QHBoxLayout;
     practice->addWidget(toPractise_, 1);
     practice->addWidget(practise_);
-    layout->addLayout(practice);
+    notes->addLayout(practice);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(unsent_);
+    layout->addWidget(pupilBar_);
+    layout->addWidget(message_);
+    layout->addWidget(pupilNotes_);
     layout->addWidget(pages_, 1);
+    classPage_->hide();
 
     setTabOrder(pupils_, periods_);
     setTabOrder(periods_, csv_);
@@ -231,10 +266,16 @@ ProgressWindow::ProgressWindow(QString journalFile, std::optional<journal::Journ
     connect(pdf_, &QPushButton::clicked, this, &ProgressWindow::AskPdf);
     connect(print_, &QPushButton::clicked, this, &ProgressWindow::AskPrint);
     connect(practise_, &QPushButton::clicked, this, &ProgressWindow::StartPractice);
+    connect(pages_, &QTabWidget::currentChanged, this, &ProgressWindow::ShowPageControls);
+    connect(classPage_, &ClassOverviewPage::ClassChosen, this, &ProgressWindow::ReadClass);
+    connect(classPage_, &ClassOverviewPage::PupilOpened, this, &ProgressWindow::OpenPupil);
+    classPage_->SetPupilReports(
+        [this](const journal::ClassPupil& pupil, Period period) { return ParentsReport(pupil, period); });
     connect(loader_, &journal::AnswerLoader::Loaded, this, [this](std::shared_ptr<const journal::AnswersRead> answers) {
         answers_ = std::move(answers);
         answersRead_ = true;
         if (answers_->failure) faults_.push_back(*answers_->failure);
+        classPage_->EnableParentsReports(true);
         ShowMessages();
         ShowWeakFacts();
         emit AnswersShown();
@@ -300,6 +341,68 @@ void ProgressWindow::Load() {
     FillPupils();
     ShowMessages();
     Refresh();
+    classPage_->EnableParentsReports(answersRead_);
+    if (firstPage_ == FirstPage::Class && !classServer_)
+        ShowClass({}, {}, now_().date());
+}
+
+void ProgressWindow::ShowClass(const std::vector<QString>& classes, const journal::ClassOverview& overview,
+                               const QDate& today) {
+    if (pages_->indexOf(classPage_) < 0) {
+        pages_->insertTab(0, classPage_, QStringLiteral("&Класс"));
+        setWindowTitle(QStringLiteral("Цифрокрут — класс"));
+        setAccessibleName(QStringLiteral("Цифрокрут — класс"));
+    }
+    pages_->setCurrentWidget(classPage_);
+    classPage_->SetClasses(classes);
+    if (classes.empty()) {
+        classPage_->Show({}, today);
+        classPage_->ShowMessage(NoClassSentence(classServer_.has_value()));
+    } else {
+        classPage_->Show(overview, today);
+    }
+    ShowPageControls();
+}
+
+void ProgressWindow::ReadClass(const QString& className) {
+    Q_UNUSED(className);
+}
+
+void ProgressWindow::ShowPageControls() {
+    // The pupil's choices and sentences say nothing of the class page.
+    const bool pupilPage = pages_->currentWidget() != classPage_;
+    pupilBar_->setVisible(pupilPage);
+    pupilNotes_->setVisible(pupilPage);
+}
+
+void ProgressWindow::OpenPupil(const journal::ClassPupil& pupil) {
+    const QString name = PupilNameIn(*pupils_, pupil);
+    const int index = pupils_->findData(name);
+    if (index < 0) {
+        classPage_->ShowMessage(QStringLiteral("У ученика «%1» пока нет ни одного занятия.").arg(name));
+        return;
+    }
+    pupils_->setCurrentIndex(index);
+    pages_->setCurrentWidget(table_);
+    table_->setFocus();
+}
+
+PupilReport ProgressWindow::ParentsReport(const journal::ClassPupil& pupil, Period period) const {
+    const Selection selection{PupilNameIn(*pupils_, pupil), period};
+    PupilReport report{ReportOf(selection), {}};
+    report.content.pupil = pupil.fullName.isEmpty() ? pupil.role : pupil.fullName;
+    const QLocale russian = Russian();
+    const QDate today = now_().date();
+    std::optional<QDate> from;
+    if (const auto start = PeriodStartUtcMs(period, now_())) {
+        from = QDateTime::fromMSecsSinceEpoch(*start).date();
+    } else if (const auto first = SelectDrills(drills_, selection, now_()); !first.empty()) {
+        from = LocalStart(drills_[first.front()]).date();
+    }
+    const QString to = russian.toString(today, QStringLiteral("dd.MM.yyyy"));
+    report.dates = from ? russian.toString(*from, QStringLiteral("dd.MM.yyyy")) + QStringLiteral("–") + to
+                        : QStringLiteral("по ") + to;
+    return report;
 }
 
 void ProgressWindow::FillPupils() {
@@ -388,17 +491,19 @@ void ProgressWindow::ShowWeakFacts() {
     weakFacts_->Show(FindWeakFacts(drills_, *answers_, selected_), anyDetail);
 }
 
-ReportContent ProgressWindow::Report() const {
+ReportContent ProgressWindow::Report() const { return ReportOf(CurrentSelection()); }
+
+ReportContent ProgressWindow::ReportOf(const Selection& selection) const {
+    const std::vector<std::uint32_t> selected = SelectDrills(drills_, selection, now_());
     ReportContent report;
-    const Selection selection = CurrentSelection();
     report.pupil = selection.pupil ? *selection.pupil : QStringLiteral("весь класс");
     for (const PeriodRow& row : Periods) {
         if (row.period == selection.period) report.period = QString::fromUtf8(row.inReport);
     }
-    report.summary = SummaryOf(drills_, selected_);
-    report.lines = ChartLines(drills_, selected_);
-    if (answers_) report.facts = FindWeakFacts(drills_, *answers_, selected_);
-    for (const std::uint32_t i : selected_) report.anyDetail = report.anyDetail || !drills_[i].imported;
+    report.summary = SummaryOf(drills_, selected);
+    report.lines = ChartLines(drills_, selected);
+    if (answers_) report.facts = FindWeakFacts(drills_, *answers_, selected);
+    for (const std::uint32_t i : selected) report.anyDetail = report.anyDetail || !drills_[i].imported;
     return report;
 }
 

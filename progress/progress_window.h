@@ -8,7 +8,9 @@
 #include <memory>
 #include <vector>
 
+#include "class_overview_page.h"
 #include "figures/period.h"
+#include "journal/class_overview.h"
 #include "journal/journal_location.h"
 #include "journal/journal_reading.h"
 #include "report_printer.h"
@@ -36,11 +38,17 @@ class WeakFactsPage;
 class ProgressWindow : public QWidget {
     Q_OBJECT
 public:
+    // Which page comes first: the class page for a teacher or the
+    // administrator of the class server and the pupil's pages for everyone
+    // else; or the class page in any case, saying why there is no class
+    // when there is none (tsifrokrut --class).
+    enum class FirstPage : std::uint8_t { Usual, Class };
+
     // Reads the class server when one is given and it answers, else the
     // journal file. `faultNote` is where the drill notes the journal's
     // faults (none: no note).
     explicit ProgressWindow(QString journalFile, std::optional<journal::JournalPlace> classServer = std::nullopt,
-                            QString faultNote = {}, QWidget* parent = nullptr);
+                            QString faultNote = {}, FirstPage first = FirstPage::Usual, QWidget* parent = nullptr);
     ~ProgressWindow() override;
 
     // The clock the periods are measured from; the system's by default.
@@ -64,8 +72,16 @@ public:
     const QSortFilterProxyModel& SortedTable() const { return *sorted_; }
     bool AnswersRead() const { return answersRead_; }
 
-    // The report of what is shown now.
+    // The teacher's class page; a tab of its own while it is shown.
+    ClassOverviewPage* ClassPage() const { return classPage_; }
+    // Shows the class page first with `overview`, read on `today`, of one of
+    // `classes`.
+    void ShowClass(const std::vector<QString>& classes, const journal::ClassOverview& overview, const QDate& today);
+
+    // The report of what is shown now, and of a pupil (or the whole class)
+    // and a period.
     ReportContent Report() const;
+    ReportContent ReportOf(const Selection& selection) const;
 
     // Writes the table, or the report, to a file without asking; why not.
     std::optional<QString> SaveCsv(const QString& file) const;
@@ -86,11 +102,16 @@ private:
     void AskCsv();
     void AskPdf();
     void AskPrint();
+    void ReadClass(const QString& className);
+    void OpenPupil(const journal::ClassPupil& pupil);
+    void ShowPageControls();
+    PupilReport ParentsReport(const journal::ClassPupil& pupil, Period period) const;
     Selection CurrentSelection() const;
 
     const QString journalFile_;
     const QString faultNote_;
     const std::optional<journal::JournalPlace> classServer_;
+    const FirstPage firstPage_;
     journal::JournalPlace place_;  // where the drills shown were read
     std::function<QDateTime()> now_;
     std::vector<journal::DrillRow> drills_;
@@ -106,6 +127,10 @@ private:
     QPushButton* csv_;
     QPushButton* pdf_;
     QPushButton* print_;
+    // What concerns the pupil's pages, hidden over the class page: the
+    // choices, and the sentences about the drills shown.
+    QWidget* pupilBar_;
+    QWidget* pupilNotes_;
     QLabel* unsent_;
     QLabel* message_;
     QLabel* summary_;
@@ -114,6 +139,7 @@ private:
     QPushButton* practise_;
     std::vector<fluency::Fact> factsToPractise_;
     QTabWidget* pages_;
+    ClassOverviewPage* classPage_;
     DrillTableModel* model_;
     QSortFilterProxyModel* sorted_;
     QTableView* table_;

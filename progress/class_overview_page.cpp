@@ -1,0 +1,338 @@
+#include "class_overview_page.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLocale>
+#include <QMessageBox>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QSortFilterProxyModel>
+#include <QStandardPaths>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <string>
+
+#include "class_overview_model.h"
+#include "figures/class_figures.h"
+#include "free_file_name.h"
+#include "journal/csv_writer.h"
+
+namespace progress {
+
+namespace {
+
+QPushButton* Button(const QString& text, const QString& name, const QString& description, QWidget* parent) {
+    auto* button = new QPushButton(text, parent);
+    button->setAccessibleName(name);
+    button->setAccessibleDescription(description);
+    button->setAutoDefault(true);
+    return button;
+}
+
+QLabel* Caption(const QString& text, QWidget* buddy, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setBuddy(buddy);
+    return label;
+}
+
+// Numbers for a spreadsheet: the decimal comma, a plain minus, no blanks
+// between thousands.
+QLocale CsvNumbers() {
+    QLocale russian(QLocale::Russian, QLocale::Russia);
+    russian.setNumberOptions(QLocale::OmitGroupSeparator);
+    return russian;
+}
+
+std::string Number(double value, int decimals) { return CsvNumbers().toString(value, 'f', decimals).toStdString(); }
+std::string Number(std::int64_t value) { return std::to_string(value); }
+std::string Maybe(const std::optional<double>& value, int decimals, double scale = 1) {
+    return value ? Number(*value * scale, decimals) : std::string();
+}
+
+QString DocumentsFile(const QString& name) {
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(name);
+}
+
+}  // namespace
+
+ClassOverviewPage::ClassOverviewPage(QWidget* parent)
+    : QWidget(parent),
+      classes_(new QComboBox(this)),
+      csv_(Button(QStringLiteral("Таблица в &CSV…"), QStringLiteral("Сохранить таблицу класса в CSV"),
+                  QStringLiteral("Сохранить таблицу учеников класса в файл CSV для электронной таблицы"), this)),
+      pdf_(Button(QStringLiteral("Сводка в P&DF…"), QStringLiteral("Сохранить сводку по классу в PDF"),
+                  QStringLiteral("Сохранить трудные примеры и таблицу учеников класса в файл PDF"), this)),
+      reportPeriods_(new QComboBox(this)),
+      parents_(Button(QStringLiteral("Отчёты для р&одителей…"), QStringLiteral("Отчёты для родителей"),
+                      QStringLiteral("Сохранить отчёт каждого ученика класса для родителей в файлы PDF в "
+                                     "выбранной папке"),
+                      this)),
+      message_(new QLabel(this)),
+      hardest_(new QLabel(this)),
+      model_(new ClassOverviewModel(this)),
+      sorted_(new ClassSortModel(this)),
+      table_(new QTableView(this)) {
+    classes_->setAccessibleName(QStringLiteral("Класс"));
+    classes_->setAccessibleDescription(QStringLiteral("Какой класс показать"));
+    classes_->setEnabled(false);
+    reportPeriods_->setAccessibleName(QStringLiteral("Период отчётов для родителей"));
+    reportPeriods_->setAccessibleDescription(QStringLiteral("За какое время составить отчёты для родителей"));
+    for (const PeriodRow& row : Periods) reportPeriods_->addItem(QString::fromUtf8(row.listItem));
+    reportPeriods_->setCurrentIndex(1);
+
+    message_->setWordWrap(true);
+    message_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    message_->setAccessibleName(QStringLiteral("Сообщение о классе"));
+    message_->setStyleSheet(QStringLiteral("QLabel { color: #8b0000; }"));
+    message_->hide();
+    hardest_->setWordWrap(true);
+    hardest_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    hardest_->setAccessibleName(QStringLiteral("Трудные примеры класса"));
+    hardest_->setFocusPolicy(Qt::StrongFocus);
+
+    sorted_->setSourceModel(model_);
+    sorted_->setSortRole(ClassOverviewModel::SortRole);
+    table_->setModel(sorted_);
+    table_->setSortingEnabled(true);
+    table_->sortByColumn(ClassOverviewModel::Pupil, Qt::AscendingOrder);
+    table_->setAccessibleName(QStringLiteral("Ученики класса"));
+    table_->setAccessibleDescription(
+        QStringLiteral("Неделя каждого ученика; Enter или двойной щелчок открывает занятия ученика; щелчок или "
+                       "пробел на заголовке столбца сортирует по нему"));
+    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table_->setSelectionMode(QAbstractItemView::SingleSelection);
+    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table_->setTabKeyNavigation(false);
+    table_->setWordWrap(false);
+    table_->verticalHeader()->hide();
+    table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    table_->horizontalHeader()->setStretchLastSection(true);
+    // Fits a window 1,000 pixels wide with the marks' column stretched.
+    const int widths[] = {190, 135, 50, 130, 75, 115, 125, 150};
+    for (int column = 0; column < ClassOverviewModel::ColumnCount; ++column)
+        table_->setColumnWidth(column, widths[column]);
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(Caption(QStringLiteral("Кл&асс:"), classes_, this));
+    top->addWidget(classes_, 1);
+    top->addStretch(2);
+    top->addWidget(csv_);
+    top->addWidget(pdf_);
+    auto* reports = new QHBoxLayout;
+    reports->addStretch(1);
+    reports->addWidget(Caption(QStringLiteral("Отчёты для родителей &за:"), reportPeriods_, this));
+    reports->addWidget(reportPeriods_);
+    reports->addWidget(parents_);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addLayout(reports);
+    layout->addWidget(message_);
+    layout->addWidget(hardest_);
+    layout->addWidget(table_, 1);
+
+    setTabOrder(classes_, csv_);
+    setTabOrder(csv_, pdf_);
+    setTabOrder(pdf_, reportPeriods_);
+    setTabOrder(reportPeriods_, parents_);
+    setTabOrder(parents_, hardest_);
+    setTabOrder(hardest_, table_);
+
+    connect(classes_, &QComboBox::currentIndexChanged, this, [this] {
+        if (classes_->currentIndex() >= 0) emit ClassChosen(classes_->currentText());
+    });
+    connect(table_, &QTableView::activated, this, [this](const QModelIndex& index) {
+        if (index.isValid()) emit PupilOpened(model_->PupilAt(sorted_->mapToSource(index).row()));
+    });
+    connect(csv_, &QPushButton::clicked, this, &ClassOverviewPage::AskCsv);
+    connect(pdf_, &QPushButton::clicked, this, &ClassOverviewPage::AskPdf);
+    connect(parents_, &QPushButton::clicked, this, &ClassOverviewPage::AskParentsReports);
+    UpdateButtons();
+}
+
+void ClassOverviewPage::SetClasses(const std::vector<QString>& classes) {
+    const QSignalBlocker quiet(classes_);
+    classes_->clear();
+    for (const QString& name : classes) classes_->addItem(name);
+    classes_->setEnabled(classes.size() > 1);
+}
+
+void ClassOverviewPage::Show(const journal::ClassOverview& overview, const QDate& today) {
+    className_ = overview.className;
+    today_ = today;
+    hardestFacts_ = overview.hardestFacts;
+    model_->Show(overview.pupils, today);
+    if (overview.failure) {
+        ShowMessage(*overview.failure);
+    } else {
+        message_->hide();
+        message_->setFocusPolicy(Qt::NoFocus);
+        if (overview.pupils.empty()) ShowMessage(QStringLiteral("В списке класса %1 нет ни одного ученика.").arg(className_));
+    }
+    QStringList lines;
+    for (const journal::ClassFact& fact : hardestFacts_) lines << HardestFactLine(fact);
+    hardest_->setText(lines.isEmpty() ? QStringLiteral("Трудные примеры класса: пока нет примеров, которых класс не знает.")
+                                      : QStringLiteral("Трудные примеры класса: ") + lines.join(QStringLiteral("; ")) +
+                                            QLatin1Char('.'));
+    hardest_->setVisible(!overview.failure);
+    UpdateButtons();
+}
+
+void ClassOverviewPage::ShowMessage(const QString& text) {
+    message_->setText(text);
+    message_->setVisible(!text.isEmpty());
+    message_->setFocusPolicy(text.isEmpty() ? Qt::NoFocus : Qt::StrongFocus);
+    if (model_->rowCount() == 0) hardest_->hide();
+    UpdateButtons();
+}
+
+void ClassOverviewPage::SetPupilReports(PupilReportMaker maker) {
+    reportMaker_ = std::move(maker);
+    UpdateButtons();
+}
+
+void ClassOverviewPage::EnableParentsReports(bool enabled) {
+    reportsEnabled_ = enabled;
+    UpdateButtons();
+}
+
+void ClassOverviewPage::UpdateButtons() {
+    const bool anyPupil = model_->rowCount() > 0;
+    csv_->setEnabled(anyPupil);
+    pdf_->setEnabled(anyPupil);
+    const bool reports = anyPupil && reportMaker_ && reportsEnabled_;
+    parents_->setEnabled(reports);
+    reportPeriods_->setEnabled(reports);
+}
+
+QByteArray ClassOverviewPage::Csv() const {
+    journal::CsvWriter csv;
+    csv.AddRow({"Ученик", "Занятий за неделю", "Минут за неделю", "Дней с занятиями за неделю",
+                "Верных в минуту за неделю", "Верных в минуту неделей раньше", "Изменение верных в минуту",
+                "Точность за неделю, %", "Знает примеров", "Знал неделю назад", "Знал две недели назад",
+                "Решал примеров", "Последнее занятие", "Отметки"});
+    for (int row = 0; row < sorted_->rowCount(); ++row) {
+        const int source = sorted_->mapToSource(sorted_->index(row, 0)).row();
+        const journal::ClassPupil& p = model_->PupilAt(source);
+        const PupilFigures& f = model_->FiguresAt(source);
+        csv.AddRow({ClassOverviewModel::NameOf(p).toStdString(), Number(p.drillsThisWeek),
+                    Number(p.minutesThisWeek, 1), Number(p.daysThisWeek), Maybe(p.rightPerMinuteThisWeek, 1),
+                    Maybe(p.rightPerMinuteLastWeek, 1), Maybe(f.rightPerMinuteChange, 1),
+                    Maybe(p.accuracyThisWeek, 0, 100), Number(p.factsKnown), Number(p.factsKnownWeekAgo),
+                    Number(p.factsKnownTwoWeeksAgo), Number(p.factsPractised),
+                    p.lastDay ? p.lastDay->toString(QStringLiteral("dd.MM.yyyy")).toStdString() : std::string(),
+                    MarksOf(f).join(QStringLiteral("; ")).toStdString()});
+    }
+    return QByteArray::fromStdString(csv.Text());
+}
+
+std::optional<QString> ClassOverviewPage::SaveCsv(const QString& file) const {
+    QSaveFile out(file);
+    const QByteArray csv = Csv();
+    if (out.open(QIODevice::WriteOnly) && out.write(csv) == csv.size() && out.commit()) return std::nullopt;
+    return QStringLiteral("Таблица не сохранена в файл «%1»: %2.").arg(QDir::toNativeSeparators(file), out.errorString());
+}
+
+ClassReportContent ClassOverviewPage::Report() const {
+    ClassReportContent report;
+    report.className = className_;
+    report.from = today_.addDays(-6);
+    report.to = today_;
+    for (const journal::ClassFact& fact : hardestFacts_) report.hardestFacts << HardestFactLine(fact);
+    for (int column = 0; column < sorted_->columnCount(); ++column)
+        report.header << sorted_->headerData(column, Qt::Horizontal).toString();
+    for (int row = 0; row < sorted_->rowCount(); ++row) {
+        QStringList cells;
+        for (int column = 0; column < sorted_->columnCount(); ++column)
+            cells << sorted_->index(row, column).data().toString();
+        report.rows.push_back(cells);
+    }
+    return report;
+}
+
+std::optional<QString> ClassOverviewPage::SavePdf(const QString& file) const { return SaveClassReportPdf(Report(), file); }
+
+ClassOverviewPage::ReportsWritten ClassOverviewPage::WriteParentsReports(const QString& folder,
+                                                                         QProgressDialog* progress) {
+    ReportsWritten written;
+    if (!reportMaker_) return written;
+    const QDir dir(folder);
+    const Period period = Periods[static_cast<std::size_t>(std::max(0, reportPeriods_->currentIndex()))].period;
+    const int count = model_->rowCount();
+    if (progress != nullptr) progress->setRange(0, count);
+    for (int row = 0; row < sorted_->rowCount(); ++row) {
+        const journal::ClassPupil& pupil = model_->PupilAt(sorted_->mapToSource(sorted_->index(row, 0)).row());
+        const QString name = ClassOverviewModel::NameOf(pupil);
+        if (progress != nullptr) {
+            progress->setLabelText(QStringLiteral("Отчёт для родителей: %1 (%2 из %3)").arg(name).arg(row + 1).arg(count));
+            progress->setValue(row);
+            if (progress->wasCanceled()) {
+                written.cancelled = true;
+                return written;
+            }
+        }
+        const PupilReport report = reportMaker_(pupil, period);
+        const QString file = FreeFileName(dir, FileNamePart(name + QStringLiteral(", ") + report.dates), QStringLiteral(".pdf"));
+        if (const auto failure = SaveReportPdf(report.content, file)) {
+            written.failure = failure;
+            return written;
+        }
+        written.files << file;
+    }
+    if (progress != nullptr) {
+        if (progress->wasCanceled()) written.cancelled = true;
+        progress->setValue(count);
+    }
+    return written;
+}
+
+void ClassOverviewPage::AskCsv() {
+    const QString file = QFileDialog::getSaveFileName(
+        this, QStringLiteral("Сохранить таблицу класса"),
+        DocumentsFile(FileNamePart(QStringLiteral("Класс %1, %2.csv").arg(className_, today_.toString(QStringLiteral("dd.MM.yyyy"))))),
+        QStringLiteral("Таблица CSV (*.csv)"));
+    if (file.isEmpty()) return;
+    if (const auto failure = SaveCsv(file)) QMessageBox::warning(this, QStringLiteral("Ошибка"), *failure);
+}
+
+void ClassOverviewPage::AskPdf() {
+    const QString file = QFileDialog::getSaveFileName(
+        this, QStringLiteral("Сохранить сводку по классу"),
+        DocumentsFile(FileNamePart(QStringLiteral("Класс %1, %2.pdf").arg(className_, today_.toString(QStringLiteral("dd.MM.yyyy"))))),
+        QStringLiteral("Документ PDF (*.pdf)"));
+    if (file.isEmpty()) return;
+    if (const auto failure = SavePdf(file)) QMessageBox::warning(this, QStringLiteral("Ошибка"), *failure);
+}
+
+void ClassOverviewPage::AskParentsReports() {
+    const QString folder = QFileDialog::getExistingDirectory(
+        this, QStringLiteral("Папка для отчётов родителям"),
+        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    if (folder.isEmpty()) return;
+    QProgressDialog progress(QStringLiteral("Отчёты для родителей…"), QStringLiteral("Отменить"), 0,
+                             model_->rowCount(), this);
+    progress.setWindowTitle(QStringLiteral("Отчёты для родителей"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(0);
+    const ReportsWritten written = WriteParentsReports(folder, &progress);
+    progress.close();
+    const QString where = QDir::toNativeSeparators(folder);
+    if (written.failure) {
+        QMessageBox::warning(this, QStringLiteral("Ошибка"),
+                             *written.failure + QStringLiteral(" Сохранено отчётов до этого: %1.").arg(written.files.size()));
+    } else if (written.cancelled) {
+        QMessageBox::information(this, QStringLiteral("Отчёты для родителей"),
+                                 QStringLiteral("Остановлено. Сохранено отчётов: %1, в папке «%2».")
+                                     .arg(QString::number(written.files.size()), where));
+    } else {
+        QMessageBox::information(this, QStringLiteral("Отчёты для родителей"),
+                                 QStringLiteral("Сохранено отчётов: %1, в папке «%2».")
+                                     .arg(QString::number(written.files.size()), where));
+    }
+}
+
+}  // namespace progress

@@ -1,0 +1,111 @@
+#pragma once
+
+#include <QDate>
+#include <QWidget>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "class_report_printer.h"
+#include "figures/period.h"
+#include "journal/class_overview.h"
+#include "report_printer.h"
+
+class QComboBox;
+class QLabel;
+class QProgressDialog;
+class QPushButton;
+class QSortFilterProxyModel;
+class QTableView;
+
+namespace progress {
+
+class ClassOverviewModel;
+
+// One pupil's report for their parents, as the pupil's pages make it, and
+// the dates it covers for its file's name («14.11.2026–13.12.2026»).
+struct PupilReport {
+    ReportContent content;
+    QString dates;
+};
+
+// The teacher's first page: the class's hardest facts above a table of its
+// pupils' week, sortable by every column; a row opens that pupil's pages.
+// The table goes to CSV or a PDF, and every pupil's report for their
+// parents to a folder in one go.
+class ClassOverviewPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit ClassOverviewPage(QWidget* parent = nullptr);
+
+    // The classes the teacher may read, the first shown; the box is
+    // enabled when there is a choice.
+    void SetClasses(const std::vector<QString>& classes);
+    // Shows the class as read on `today`, or why it could not be read.
+    void Show(const journal::ClassOverview& overview, const QDate& today);
+    // A sentence in place of a class: no class server, not a teacher.
+    void ShowMessage(const QString& text);
+
+    // Makes a pupil's report for their parents over a period; without one
+    // the parents' reports are not offered.
+    using PupilReportMaker = std::function<PupilReport(const journal::ClassPupil&, Period)>;
+    void SetPupilReports(PupilReportMaker maker);
+    void EnableParentsReports(bool enabled);
+
+    QComboBox* ClassBox() const { return classes_; }
+    QComboBox* ReportPeriodBox() const { return reportPeriods_; }
+    QLabel* HardestFacts() const { return hardest_; }
+    QLabel* Message() const { return message_; }
+    QTableView* Table() const { return table_; }
+    QPushButton* CsvButton() const { return csv_; }
+    QPushButton* PdfButton() const { return pdf_; }
+    QPushButton* ParentsButton() const { return parents_; }
+    const QSortFilterProxyModel& SortedTable() const { return *sorted_; }
+    const ClassOverviewModel& Model() const { return *model_; }
+
+    // The table in the order shown as CSV, numbers apart from their changes
+    // so that a spreadsheet can count with them; and saved to a file.
+    QByteArray Csv() const;
+    std::optional<QString> SaveCsv(const QString& file) const;
+    ClassReportContent Report() const;
+    std::optional<QString> SavePdf(const QString& file) const;
+
+    // Writes every pupil's report for their parents over the period chosen
+    // to `folder`, one PDF each, never over a file that is there; `progress`
+    // (if any) shows how far it got and may cancel it.
+    struct ReportsWritten {
+        QStringList files;
+        std::optional<QString> failure;
+        bool cancelled = false;
+    };
+    ReportsWritten WriteParentsReports(const QString& folder, QProgressDialog* progress = nullptr);
+
+signals:
+    void ClassChosen(const QString& className);
+    void PupilOpened(const journal::ClassPupil& pupil);
+
+private:
+    void AskCsv();
+    void AskPdf();
+    void AskParentsReports();
+    void UpdateButtons();
+
+    QString className_;
+    QDate today_;
+    std::vector<journal::ClassFact> hardestFacts_;
+    PupilReportMaker reportMaker_;
+    bool reportsEnabled_ = false;
+
+    QComboBox* classes_;
+    QPushButton* csv_;
+    QPushButton* pdf_;
+    QComboBox* reportPeriods_;
+    QPushButton* parents_;
+    QLabel* message_;
+    QLabel* hardest_;
+    ClassOverviewModel* model_;
+    QSortFilterProxyModel* sorted_;
+    QTableView* table_;
+};
+
+}  // namespace progress

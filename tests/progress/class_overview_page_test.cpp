@@ -1,0 +1,341 @@
+// The teacher's class page over a class overview as the server gives it
+// (fixture values): the table and its sorting, the marks, a row opening
+// that pupil's pages, the CSV, the PDF and the parents' reports.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QProcess>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QSortFilterProxyModel>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "fixture_journal.h"
+#include "progress/class_overview_model.h"
+#include "progress/class_overview_page.h"
+#include "progress/progress_window.h"
+
+namespace progress {
+namespace {
+
+const QDate Today(2026, 12, 13);
+
+journal::ClassPupil Pupil(const QString& role, const QString& name, std::uint32_t drills, double minutes,
+                          std::uint32_t days, std::optional<double> rate, std::optional<double> lastRate,
+                          std::optional<double> accuracy, std::array<std::uint32_t, 4> facts,
+                          std::optional<QDate> lastDay) {
+    journal::ClassPupil p;
+    p.role = role;
+    p.fullName = name;
+    p.drillsThisWeek = drills;
+    p.minutesThisWeek = minutes;
+    p.daysThisWeek = days;
+    p.rightPerMinuteThisWeek = rate;
+    p.rightPerMinuteLastWeek = lastRate;
+    p.accuracyThisWeek = accuracy;
+    p.factsKnown = facts[0];
+    p.factsKnownWeekAgo = facts[1];
+    p.factsKnownTwoWeeksAgo = facts[2];
+    p.factsPractised = facts[3];
+    p.lastDay = lastDay;
+    return p;
+}
+
+// A class of four as the server reads it, by full name: one getting on,
+// one stuck, one away for eight days and one who never drilled.
+journal::ClassOverview Overview() {
+    journal::ClassOverview o;
+    o.className = QStringLiteral("3Б");
+    o.pupils = {
+        Pupil("pupil_a", "Иванова Маша", 2, 3, 2, 8.5, 7.0, 0.8333, {24, 21, 18, 40}, QDate(2026, 12, 12)),
+        Pupil("pupil_d", "Орлова Аня", 0, 0, 0, std::nullopt, 6.0, std::nullopt, {10, 10, 8, 25},
+              QDate(2026, 12, 5)),
+        Pupil("pupil_b", "Петров Коля", 1, 1, 1, 0.0, std::nullopt, std::nullopt, {9, 9, 9, 30},
+              QDate(2026, 12, 11)),
+        Pupil("pupil_c", "Сидоров Петя", 0, 0, 0, std::nullopt, std::nullopt, std::nullopt, {0, 0, 0, 0},
+              std::nullopt),
+    };
+    using fluency::Operation;
+    o.hardestFacts = {{{Operation::Multiplication, 7, 8}, 2, 3}, {{Operation::Multiplication, 6, 7}, 1, 3}};
+    return o;
+}
+
+QStringList Column(const QTableView& table, int column) {
+    QStringList texts;
+    for (int row = 0; row < table.model()->rowCount(); ++row) texts << table.model()->index(row, column).data().toString();
+    return texts;
+}
+
+QString PdfText(const QString& pdf) {
+    QProcess words;
+    words.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    EXPECT_TRUE(words.waitForFinished(30000));
+    return QString::fromUtf8(words.readAllStandardOutput());
+}
+
+int PdfPages(const QString& pdf) {
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {pdf});
+    EXPECT_TRUE(info.waitForFinished(30000));
+    const QRegularExpressionMatch pages =
+        QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)\\n")).match(QString::fromUtf8(info.readAllStandardOutput()));
+    return pages.hasMatch() ? pages.captured(1).toInt() : -1;
+}
+
+TEST(ClassOverviewPage, ShowsEveryPupilWithTheirMarksAndTheHardestFacts) {
+    ClassOverviewPage page;
+    page.SetClasses({QStringLiteral("3Б")});
+    page.Show(Overview(), Today);
+    EXPECT_EQ(page.HardestFacts()->text(),
+              "Трудные примеры класса: 7 × 8 — не знают 2 из 3; 6 × 7 — не знает 1 из 3.");
+    EXPECT_FALSE(page.ClassBox()->isEnabled()) << "one class: nothing to choose";
+    const QTableView& table = *page.Table();
+    EXPECT_EQ(Column(table, ClassOverviewModel::Pupil),
+              (QStringList{"Иванова Маша", "Орлова Аня", "Петров Коля", "Сидоров Петя"}));
+    EXPECT_EQ(Column(table, ClassOverviewModel::Week),
+              (QStringList{"2 занятия, 3 мин", "нет занятий", "1 занятие, 1 мин", "нет занятий"}));
+    EXPECT_EQ(Column(table, ClassOverviewModel::RightPerMinute), (QStringList{"8,5 (+1,5)", "—", "0,0", "—"}));
+    EXPECT_EQ(Column(table, ClassOverviewModel::Accuracy), (QStringList{"83 %", "—", "—", "—"}));
+    EXPECT_EQ(Column(table, ClassOverviewModel::FactsKnown), (QStringList{"24 (+3)", "10 (0)", "9 (0)", "0 (0)"}));
+    EXPECT_EQ(Column(table, ClassOverviewModel::LastDay), (QStringList{"12.12.2026", "05.12.2026", "11.12.2026", "—"}));
+    EXPECT_EQ(Column(table, ClassOverviewModel::Marks),
+              (QStringList{"", "не занимается 8 дней", "нужна помощь", "занятий ещё не было"}));
+    EXPECT_EQ(table.model()->index(0, ClassOverviewModel::Marks).data(Qt::AccessibleTextRole).toString(), "нет отметок");
+    for (const QWidget* w : std::initializer_list<const QWidget*>{page.ClassBox(), page.Table(), page.CsvButton(),
+                                                                  page.PdfButton(), page.ParentsButton(),
+                                                                  page.ReportPeriodBox(), page.HardestFacts()})
+        EXPECT_FALSE(w->accessibleName().isEmpty()) << w->metaObject()->className();
+}
+
+TEST(ClassOverviewPage, SortsNumbersAsNumbersDatesAsDatesAndMarksByNeed) {
+    ClassOverviewPage page;
+    page.Show(Overview(), Today);
+    QTableView& table = *page.Table();
+    struct Case {
+        int column;
+        Qt::SortOrder order;
+        QStringList pupils;
+    };
+    const Case cases[] = {
+        // As text, "10" and "24" would come before "9".
+        {ClassOverviewModel::FactsKnown, Qt::AscendingOrder, {"Сидоров Петя", "Петров Коля", "Орлова Аня", "Иванова Маша"}},
+        {ClassOverviewModel::FactsKnown, Qt::DescendingOrder, {"Иванова Маша", "Орлова Аня", "Петров Коля", "Сидоров Петя"}},
+        // Never drilled comes before any day.
+        {ClassOverviewModel::LastDay, Qt::AscendingOrder, {"Сидоров Петя", "Орлова Аня", "Петров Коля", "Иванова Маша"}},
+        // Аня and Петя have no rate this week: equal, so by name, turned round with the order.
+        {ClassOverviewModel::RightPerMinute, Qt::DescendingOrder, {"Иванова Маша", "Петров Коля", "Сидоров Петя", "Орлова Аня"}},
+        {ClassOverviewModel::RightPerMinute, Qt::AscendingOrder, {"Орлова Аня", "Сидоров Петя", "Петров Коля", "Иванова Маша"}},
+        {ClassOverviewModel::Days, Qt::DescendingOrder, {"Иванова Маша", "Петров Коля", "Сидоров Петя", "Орлова Аня"}},
+        // Most in need of the teacher first.
+        {ClassOverviewModel::Marks, Qt::DescendingOrder, {"Петров Коля", "Сидоров Петя", "Орлова Аня", "Иванова Маша"}},
+        {ClassOverviewModel::Pupil, Qt::DescendingOrder, {"Сидоров Петя", "Петров Коля", "Орлова Аня", "Иванова Маша"}},
+    };
+    for (const Case& c : cases) {
+        table.sortByColumn(c.column, c.order);
+        EXPECT_EQ(Column(table, ClassOverviewModel::Pupil), c.pupils) << "column " << c.column;
+    }
+}
+
+TEST(ClassOverviewPage, CsvHoldsTheNumbersInTheOrderShown) {
+    ClassOverviewPage page;
+    page.Show(Overview(), Today);
+    page.Table()->sortByColumn(ClassOverviewModel::FactsKnown, Qt::DescendingOrder);
+    EXPECT_EQ(page.Csv().toStdString(),
+              "\xEF\xBB\xBF"
+              "Ученик;Занятий за неделю;Минут за неделю;Дней с занятиями за неделю;Верных в минуту за неделю;"
+              "Верных в минуту неделей раньше;Изменение верных в минуту;Точность за неделю, %;Знает примеров;"
+              "Знал неделю назад;Знал две недели назад;Решал примеров;Последнее занятие;Отметки\r\n"
+              "Иванова Маша;2;3,0;2;8,5;7,0;1,5;83;24;21;18;40;12.12.2026;\r\n"
+              "Орлова Аня;0;0,0;0;;6,0;;;10;10;8;25;05.12.2026;не занимается 8 дней\r\n"
+              "Петров Коля;1;1,0;1;0,0;;;;9;9;9;30;11.12.2026;нужна помощь\r\n"
+              "Сидоров Петя;0;0,0;0;;;;;0;0;0;0;;занятий ещё не было\r\n");
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("Класс.csv"));
+    ASSERT_FALSE(page.SaveCsv(file));
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), page.Csv());
+    EXPECT_TRUE(page.SaveCsv(folder.filePath(QStringLiteral("нет такой папки/Класс.csv"))).has_value());
+}
+
+TEST(ClassOverviewPage, PdfHoldsTheClassAndFillsAsManyPagesAsItNeeds) {
+    ClassOverviewPage page;
+    page.Show(Overview(), Today);
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath(QStringLiteral("Класс.pdf"));
+    ASSERT_FALSE(page.SavePdf(pdf));
+    EXPECT_EQ(PdfPages(pdf), 1);
+    const QString text = PdfText(pdf);
+    for (const char* expected : {"Цифрокрут — класс 3Б", "Неделя с 07.12.2026 по 13.12.2026",
+                                 "7 × 8 — не знают 2 из 3", "Иванова Маша", "8,5 (+1,5)", "Петров Коля",
+                                 "нужна помощь", "не занимается 8 дней", "Последнее", "Страница 1 из 1"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << " in\n" << text.toStdString();
+
+    // Eighty pupils go on several pages, the table's header on each.
+    journal::ClassOverview big = Overview();
+    big.pupils.clear();
+    for (int i = 1; i <= 80; ++i)
+        big.pupils.push_back(Pupil(QStringLiteral("p%1").arg(i), QStringLiteral("Ученик %1").arg(i, 2, 10, QLatin1Char('0')),
+                                   1, 2, 1, 5.0, 4.0, 0.9, {10, 9, 8, 20}, Today));
+    page.Show(big, Today);
+    const QString long_ = folder.filePath(QStringLiteral("Большой класс.pdf"));
+    ASSERT_FALSE(page.SavePdf(long_));
+    const int pages = PdfPages(long_);
+    EXPECT_GE(pages, 2);
+    const QString all = PdfText(long_);
+    EXPECT_EQ(all.count(QStringLiteral("Последнее")), pages) << "the table's header on every page";
+    for (const char* expected : {"Ученик 01", "Ученик 80"})
+        EXPECT_TRUE(all.contains(QString::fromUtf8(expected))) << expected;
+    EXPECT_TRUE(all.contains(QStringLiteral("Страница %1 из %1").arg(pages)));
+    EXPECT_TRUE(page.SavePdf(folder.filePath(QStringLiteral("нет такой папки/Класс.pdf"))).has_value());
+}
+
+TEST(ClassOverviewPage, ParentsReportsNeverOverwriteAndStopWhenCancelled) {
+    ClassOverviewPage page;
+    page.Show(Overview(), Today);
+    EXPECT_FALSE(page.ParentsButton()->isEnabled()) << "no reports to make yet";
+    int made = 0;
+    QProgressDialog progress;
+    page.SetPupilReports([&](const journal::ClassPupil& pupil, Period period) {
+        EXPECT_EQ(period, Period::Month) << "the period chosen, a month at first";
+        ++made;
+        PupilReport report;
+        report.content.pupil = pupil.fullName;
+        report.dates = QStringLiteral("13.11.2026–13.12.2026");
+        return report;
+    });
+    page.EnableParentsReports(true);
+    EXPECT_TRUE(page.ParentsButton()->isEnabled());
+
+    QTemporaryDir folder;
+    const ClassOverviewPage::ReportsWritten first = page.WriteParentsReports(folder.path(), &progress);
+    EXPECT_FALSE(first.failure);
+    EXPECT_FALSE(first.cancelled);
+    EXPECT_EQ(first.files.size(), 4);
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files, QDir::Name),
+              (QStringList{"Иванова Маша, 13.11.2026–13.12.2026.pdf", "Орлова Аня, 13.11.2026–13.12.2026.pdf",
+                           "Петров Коля, 13.11.2026–13.12.2026.pdf", "Сидоров Петя, 13.11.2026–13.12.2026.pdf"}));
+    EXPECT_TRUE(PdfText(first.files[2]).contains(QStringLiteral("Ученик: Петров Коля")));
+
+    // Again into the same folder, cancelled after two: two new files beside the old ones.
+    made = 0;
+    page.SetPupilReports([&](const journal::ClassPupil& pupil, Period) {
+        if (++made == 2) progress.cancel();
+        PupilReport report;
+        report.content.pupil = pupil.fullName;
+        report.dates = QStringLiteral("13.11.2026–13.12.2026");
+        return report;
+    });
+    const ClassOverviewPage::ReportsWritten second = page.WriteParentsReports(folder.path(), &progress);
+    EXPECT_TRUE(second.cancelled);
+    EXPECT_EQ(made, 2);
+    EXPECT_EQ(second.files, (QStringList{folder.filePath("Иванова Маша, 13.11.2026–13.12.2026 (2).pdf"),
+                                         folder.filePath("Орлова Аня, 13.11.2026–13.12.2026 (2).pdf")}));
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), 6);
+
+    const ClassOverviewPage::ReportsWritten nowhere =
+        page.WriteParentsReports(folder.filePath(QStringLiteral("нет такой папки")));
+    EXPECT_TRUE(nowhere.failure.has_value());
+}
+
+class ClassPageInWindowTest : public testing::Test {
+protected:
+    std::unique_ptr<ProgressWindow> Open(ProgressWindow::FirstPage first = ProgressWindow::FirstPage::Usual) {
+        EXPECT_FALSE(fixture::WriteJournal(File(), fixture::FixtureDrills()));
+        auto window = std::make_unique<ProgressWindow>(File(), std::nullopt, QString(), first);
+        window->SetClock([] { return fixture::FixtureNow(); });
+        if (!window->AnswersRead()) {
+            QSignalSpy shown(window.get(), &ProgressWindow::AnswersShown);
+            EXPECT_TRUE(shown.wait(10000));
+        }
+        window->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        return window;
+    }
+    QString File() const { return folder_.filePath(QStringLiteral("journal.sqlite")); }
+    static int RowOf(const QTableView& table, const QString& pupil) {
+        return static_cast<int>(Column(table, ClassOverviewModel::Pupil).indexOf(pupil));
+    }
+
+    QTemporaryDir folder_;
+};
+
+TEST_F(ClassPageInWindowTest, EnterOnARowOpensThatPupilsPages) {
+    const auto window = Open();
+    EXPECT_EQ(window->Pages()->count(), 3) << "no class page over a pupil's journal";
+    window->ShowClass({QStringLiteral("3А"), QStringLiteral("3Б")}, Overview(), Today);
+    ClassOverviewPage& page = *window->ClassPage();
+    EXPECT_EQ(window->Pages()->currentWidget(), &page);
+    EXPECT_EQ(window->Pages()->tabText(0), "&Класс");
+    EXPECT_EQ(window->windowTitle(), "Цифрокрут — класс");
+    EXPECT_TRUE(page.ClassBox()->isEnabled()) << "two classes to choose from";
+    EXPECT_FALSE(window->PupilBox()->isVisible()) << "the pupil's choices hide over the class page";
+
+    QTableView& table = *page.Table();
+    table.setFocus();
+    table.setCurrentIndex(table.model()->index(RowOf(table, QStringLiteral("Петров Коля")), 0));
+    QTest::keyClick(&table, Qt::Key_Return);
+    EXPECT_EQ(window->PupilBox()->currentText(), "Петров Коля");
+    EXPECT_EQ(window->Pages()->currentWidget(), window->Table());
+    EXPECT_TRUE(window->PupilBox()->isVisible());
+    EXPECT_EQ(window->Table()->model()->rowCount(), 1) << "Коля's drill of the last month";
+
+    // Back on the class page, a double click on Маша's row opens hers.
+    window->Pages()->setCurrentWidget(&page);
+    const QModelIndex masha = table.model()->index(RowOf(table, QStringLiteral("Иванова Маша")), 1);
+    const QPoint centre = table.visualRect(masha).center();
+    QTest::mouseClick(table.viewport(), Qt::LeftButton, {}, centre);
+    QTest::mouseDClick(table.viewport(), Qt::LeftButton, {}, centre);
+    EXPECT_EQ(window->PupilBox()->currentText(), "Иванова Маша");
+    EXPECT_EQ(window->Pages()->currentWidget(), window->Table());
+
+    // A pupil without a drill has no pages to open: the class page says so.
+    window->Pages()->setCurrentWidget(&page);
+    table.setCurrentIndex(table.model()->index(RowOf(table, QStringLiteral("Сидоров Петя")), 0));
+    QTest::keyClick(&table, Qt::Key_Return);
+    EXPECT_EQ(window->Pages()->currentWidget(), &page);
+    EXPECT_EQ(page.Message()->text(), "У ученика «Сидоров Петя» пока нет ни одного занятия.");
+}
+
+TEST_F(ClassPageInWindowTest, ParentsReportsAreThePupilsOwnReports) {
+    const auto window = Open();
+    window->ShowClass({QStringLiteral("3Б")}, Overview(), Today);
+    ClassOverviewPage& page = *window->ClassPage();
+    ASSERT_TRUE(page.ParentsButton()->isEnabled());
+    page.ReportPeriodBox()->setCurrentIndex(2);  // all the time
+    QTemporaryDir folder;
+    const ClassOverviewPage::ReportsWritten written = page.WriteParentsReports(folder.path());
+    ASSERT_FALSE(written.failure) << written.failure->toStdString();
+    ASSERT_EQ(written.files.size(), 4);
+    // Коля's first drill was forty days back; Петя has none, so no first day.
+    const QStringList names = QDir(folder.path()).entryList(QDir::Files, QDir::Name);
+    EXPECT_TRUE(names.contains(QStringLiteral("Петров Коля, 03.11.2026–13.12.2026.pdf"))) << names.join(u'\n').toStdString();
+    EXPECT_TRUE(names.contains(QStringLiteral("Сидоров Петя, по 13.12.2026.pdf"))) << names.join(u'\n').toStdString();
+    const QString kolya = PdfText(folder.filePath(QStringLiteral("Петров Коля, 03.11.2026–13.12.2026.pdf")));
+    for (const char* expected : {"Ученик: Петров Коля", "за всё время", "Занятий: 2"})
+        EXPECT_TRUE(kolya.contains(QString::fromUtf8(expected))) << expected << " in\n" << kolya.toStdString();
+    const QString petya = PdfText(folder.filePath(QStringLiteral("Сидоров Петя, по 13.12.2026.pdf")));
+    EXPECT_TRUE(petya.contains(QStringLiteral("За этот период занятий нет."))) << petya.toStdString();
+}
+
+TEST_F(ClassPageInWindowTest, WithoutAClassServerTheClassPageSaysHowToNameOne) {
+    const auto window = Open(ProgressWindow::FirstPage::Class);
+    ClassOverviewPage& page = *window->ClassPage();
+    EXPECT_EQ(window->Pages()->currentWidget(), &page);
+    EXPECT_TRUE(page.Message()->isVisible());
+    for (const char* expected : {"сервер класса", "не назван", "[server]", "service=", "tsifrokrut --check-server"})
+        EXPECT_TRUE(page.Message()->text().contains(QString::fromUtf8(expected))) << expected;
+    EXPECT_EQ(page.Table()->model()->rowCount(), 0);
+    EXPECT_FALSE(page.CsvButton()->isEnabled());
+    EXPECT_FALSE(page.ParentsButton()->isEnabled());
+}
+
+}  // namespace
+}  // namespace progress
