@@ -56,6 +56,9 @@ public:
     // Shows the progress view over the pupil's journal until it is closed;
     // the exit status.
     virtual int RunProgressView() = 0;
+    // The same view with the teacher's class page first, or saying why
+    // there is no class to show; the exit status.
+    virtual int RunClassView() = 0;
     // Writes every drill of the pupil's journal to `file` as CSV; what went
     // wrong, if anything, in Russian.
     virtual std::optional<std::string> ExportCsv(const char* file) = 0;
@@ -69,5 +72,5 @@ public:
 
 #define TSIFROKRUT_SOUND_JOURNAL_MODULE_IID "ru.tsifrokrut.SoundJournalModule/2"
 Q_DECLARE_INTERFACE(plugins::SoundJournalModule, TSIFROKRUT_SOUND_JOURNAL_MODULE_IID)
-#define TSIFROKRUT_PROGRESS_MODULE_IID "ru.tsifrokrut.ProgressModule/3"
+#define TSIFROKRUT_PROGRESS_MODULE_IID "ru.tsifrokrut.ProgressModule/4"
 Q_DECLARE_INTERFACE(plugins::ProgressModule, TSIFROKRUT_PROGRESS_MODULE_IID)

@@ -16,6 +16,7 @@ class ProgressEntry final : public QObject, public ProgressModule {
     Q_INTERFACES(plugins::ProgressModule)
 public:
     int RunProgressView() override { return progress::RunProgressView(); }
+    int RunClassView() override { return progress::RunClassView(); }
     std::optional<std::string> ExportCsv(const char* file) override {
         return journal::ExportCsv(journal::JournalFile(journal::DataFolder()), file);
     }

@@ -68,7 +68,7 @@ ClassOverviewPage::ClassOverviewPage(QWidget* parent)
       pdf_(Button(QStringLiteral("Сводка в P&DF…"), QStringLiteral("Сохранить сводку по классу в PDF"),
                   QStringLiteral("Сохранить трудные примеры и таблицу учеников класса в файл PDF"), this)),
       reportPeriods_(new QComboBox(this)),
-      parents_(Button(QStringLiteral("Отчёты для р&одителей…"), QStringLiteral("Отчёты для родителей"),
+      parents_(Button(QStringLiteral("Отчёты для &родителей…"), QStringLiteral("Отчёты для родителей"),
                       QStringLiteral("Сохранить отчёт каждого ученика класса для родителей в файлы PDF в "
                                      "выбранной папке"),
                       this)),
@@ -80,6 +80,7 @@ ClassOverviewPage::ClassOverviewPage(QWidget* parent)
     classes_->setAccessibleName(QStringLiteral("Класс"));
     classes_->setAccessibleDescription(QStringLiteral("Какой класс показать"));
     classes_->setEnabled(false);
+    classes_->setMinimumContentsLength(6);
     reportPeriods_->setAccessibleName(QStringLiteral("Период отчётов для родителей"));
     reportPeriods_->setAccessibleDescription(QStringLiteral("За какое время составить отчёты для родителей"));
     for (const PeriodRow& row : Periods) reportPeriods_->addItem(QString::fromUtf8(row.listItem));
@@ -113,33 +114,31 @@ ClassOverviewPage::ClassOverviewPage(QWidget* parent)
     table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     table_->horizontalHeader()->setStretchLastSection(true);
     // Fits a window 1,000 pixels wide with the marks' column stretched.
-    const int widths[] = {190, 135, 50, 130, 75, 115, 125, 150};
+    const int widths[] = {180, 130, 50, 125, 75, 115, 125, 120};
     for (int column = 0; column < ClassOverviewModel::ColumnCount; ++column)
         table_->setColumnWidth(column, widths[column]);
 
     auto* top = new QHBoxLayout;
     top->addWidget(Caption(QStringLiteral("Кл&асс:"), classes_, this));
-    top->addWidget(classes_, 1);
-    top->addStretch(2);
+    top->addWidget(classes_);
+    top->addStretch(1);
     top->addWidget(csv_);
     top->addWidget(pdf_);
-    auto* reports = new QHBoxLayout;
-    reports->addStretch(1);
-    reports->addWidget(Caption(QStringLiteral("Отчёты для родителей &за:"), reportPeriods_, this));
-    reports->addWidget(reportPeriods_);
-    reports->addWidget(parents_);
+    top->addSpacing(12);
+    top->addWidget(parents_);
+    top->addWidget(Caption(QStringLiteral("за пери&од:"), reportPeriods_, this));
+    top->addWidget(reportPeriods_);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
-    layout->addLayout(reports);
     layout->addWidget(message_);
     layout->addWidget(hardest_);
     layout->addWidget(table_, 1);
 
     setTabOrder(classes_, csv_);
     setTabOrder(csv_, pdf_);
-    setTabOrder(pdf_, reportPeriods_);
-    setTabOrder(reportPeriods_, parents_);
-    setTabOrder(parents_, hardest_);
+    setTabOrder(pdf_, parents_);
+    setTabOrder(parents_, reportPeriods_);
+    setTabOrder(reportPeriods_, hardest_);
     setTabOrder(hardest_, table_);
 
     connect(classes_, &QComboBox::currentIndexChanged, this, [this] {

@@ -9,12 +9,20 @@
 
 namespace progress {
 
-int RunProgressView() {
+namespace {
+
+int Run(ProgressWindow::FirstPage first) {
     UseQtTranslation();
     ProgressWindow window(journal::JournalFile(), journal::ClassServerPlace(),
-                          QString::fromStdString(journal::FaultNoteFile().string()));
+                          QString::fromStdString(journal::FaultNoteFile().string()), first);
     window.show();
     return QApplication::exec();
 }
+
+}  // namespace
+
+int RunProgressView() { return Run(ProgressWindow::FirstPage::Usual); }
+
+int RunClassView() { return Run(ProgressWindow::FirstPage::Class); }
 
 }  // namespace progress

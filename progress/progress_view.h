@@ -6,4 +6,7 @@ namespace progress {
 // close, giving the exit status.
 int RunProgressView();
 
+// The same with the teacher's class page first (tsifrokrut --class).
+int RunClassView();
+
 }  // namespace progress

@@ -143,7 +143,6 @@ ProgressWindow::ProgressWindow(QString journalFile, std::optional<journal::Journ
       print_(Button(QStringLiteral("&Печать отчёта…"), QStringLiteral("Напечатать отчёт"),
                     QStringLiteral("Напечатать отчёт на одной странице"), this)),
       pupilBar_(new QWidget(this)),
-      pupilNotes_(new QWidget(this)),
       unsent_(new QLabel(this)),
       message_(new QLabel(this)),
       summary_(new QLabel(this)),
@@ -233,21 +232,19 @@ ProgressWindow::ProgressWindow(QString journalFile, std::optional<journal::Journ
     choices->addWidget(pdf_);
     choices->addWidget(print_);
     // The pupil's choices and sentences, hidden while the class page is shown.
-    choices->setContentsMargins(0, 0, 0, 0);
-    pupilBar_->setLayout(choices);
-    auto* notes = new QVBoxLayout(pupilNotes_);
-    notes->setContentsMargins(0, 0, 0, 0);
-    notes->addWidget(summary_);
-    notes->addWidget(knows_);
+    auto* pupilBar = new QVBoxLayout(pupilBar_);
+    pupilBar->setContentsMargins(0, 0, 0, 0);
+    pupilBar->addLayout(choices);
+    pupilBar->addWidget(message_);
+    pupilBar->addWidget(summary_);
+    pupilBar->addWidget(knows_);
     auto* practice = new QHBoxLayout;
     practice->addWidget(toPractise_, 1);
     practice->addWidget(practise_);
-    notes->addLayout(practice);
+    pupilBar->addLayout(practice);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(unsent_);
     layout->addWidget(pupilBar_);
-    layout->addWidget(message_);
-    layout->addWidget(pupilNotes_);
     layout->addWidget(pages_, 1);
     classPage_->hide();
 
@@ -370,9 +367,7 @@ void ProgressWindow::ReadClass(const QString& className) {
 
 void ProgressWindow::ShowPageControls() {
     // The pupil's choices and sentences say nothing of the class page.
-    const bool pupilPage = pages_->currentWidget() != classPage_;
-    pupilBar_->setVisible(pupilPage);
-    pupilNotes_->setVisible(pupilPage);
+    pupilBar_->setVisible(pages_->currentWidget() != classPage_);
 }
 
 void ProgressWindow::OpenPupil(const journal::ClassPupil& pupil) {

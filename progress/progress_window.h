@@ -128,9 +128,8 @@ private:
     QPushButton* pdf_;
     QPushButton* print_;
     // What concerns the pupil's pages, hidden over the class page: the
-    // choices, and the sentences about the drills shown.
+    // choices, and the sentences about the journal and the drills shown.
     QWidget* pupilBar_;
-    QWidget* pupilNotes_;
     QLabel* unsent_;
     QLabel* message_;
     QLabel* summary_;

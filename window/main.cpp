@@ -18,8 +18,10 @@ namespace {
 // program file is called.
 const char* const ApplicationName = "tsifrokrut";
 
-// tsifrokrut --progress: the progress view instead of the drill.
+// tsifrokrut --progress: the progress view instead of the drill; --class:
+// the same with the teacher's class page first.
 const char* const ProgressOption = "--progress";
+const char* const ClassOption = "--class";
 
 // The progress module, or null after saying on standard error that it is
 // not there.
@@ -74,6 +76,9 @@ constexpr const char* HelpText =
     "tsifrokrut --progress       успехи: журнал ученика на этом компьютере, а если в\n"
     "                            настройках назван сервер класса ([server] service=),\n"
     "                            то занятия с сервера — учителю его классы\n"
+    "tsifrokrut --class          класс для учителя: трудные примеры класса и неделя\n"
+    "                            каждого ученика, с сервера класса, названного в\n"
+    "                            настройках; без сервера скажет, как его назвать\n"
     "tsifrokrut --export-csv ФАЙЛ  все занятия журнала в файл CSV\n"
     "tsifrokrut --check-server   проверить связь с сервером класса\n"
     "tsifrokrut --help           эта справка\n";
@@ -91,6 +96,10 @@ int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     window::UseUtf8CharacterSet();
     QApplication::setApplicationName(QString::fromLatin1(ApplicationName));
+    if (QApplication::arguments().contains(QLatin1String(ClassOption))) {
+        plugins::ProgressModule* module = ProgressModuleOrSayWhy();
+        return module != nullptr ? module->RunClassView() : 1;
+    }
     if (QApplication::arguments().contains(QLatin1String(ProgressOption))) {
         plugins::ProgressModule* module = ProgressModuleOrSayWhy();
         return module != nullptr ? module->RunProgressView() : 1;

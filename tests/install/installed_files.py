@@ -19,6 +19,7 @@ FILES = {
     f"share/applications/{APP_ID}.desktop": 0o644,
     f"share/applications/{APP_ID}.Progress.desktop": 0o644,
     f"share/applications/{APP_ID}.Practice.desktop": 0o644,
+    f"share/applications/{APP_ID}.Class.desktop": 0o644,
     f"share/metainfo/{APP_ID}.metainfo.xml": 0o644,
     f"share/icons/hicolor/64x64/apps/{APP_ID}.png": 0o644,
     f"share/icons/hicolor/256x256/apps/{APP_ID}.png": 0o644,
@@ -32,6 +33,7 @@ DESKTOP_ENTRIES = [
     (f"{APP_ID}.desktop", "Цифрокрут", ["--own-folder"]),
     (f"{APP_ID}.Progress.desktop", "Цифрокрут — успехи", ["--progress"]),
     (f"{APP_ID}.Practice.desktop", "Цифрокрут — трудные примеры", ["--practice", "--own-folder"]),
+    (f"{APP_ID}.Class.desktop", "Цифрокрут — класс", ["--class"]),
 ]
 
 # Each icon, the picture it is made from and its size in pixels.

@@ -270,13 +270,17 @@ protected:
 TEST_F(ClassPageInWindowTest, EnterOnARowOpensThatPupilsPages) {
     const auto window = Open();
     EXPECT_EQ(window->Pages()->count(), 3) << "no class page over a pupil's journal";
-    window->ShowClass({QStringLiteral("3А"), QStringLiteral("3Б")}, Overview(), Today);
+    window->ShowClass({QStringLiteral("3Б"), QStringLiteral("3В")}, Overview(), Today);
     ClassOverviewPage& page = *window->ClassPage();
     EXPECT_EQ(window->Pages()->currentWidget(), &page);
     EXPECT_EQ(window->Pages()->tabText(0), "&Класс");
     EXPECT_EQ(window->windowTitle(), "Цифрокрут — класс");
     EXPECT_TRUE(page.ClassBox()->isEnabled()) << "two classes to choose from";
     EXPECT_FALSE(window->PupilBox()->isVisible()) << "the pupil's choices hide over the class page";
+    // The page as a picture, kept for a person to look at.
+    ASSERT_TRUE(QDir().mkpath(QStringLiteral(PICTURE_FOLDER)));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    EXPECT_TRUE(window->grab().save(QStringLiteral(PICTURE_FOLDER "/class-page.png")));
 
     QTableView& table = *page.Table();
     table.setFocus();
