@@ -5,6 +5,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QImage>
 #include <QLabel>
 #include <QProcess>
 #include <QProgressDialog>
@@ -194,6 +195,17 @@ TEST(ClassOverviewPage, PdfHoldsTheClassAndFillsAsManyPagesAsItNeeds) {
     for (const char* expected : {"Ученик 01", "Ученик 80"})
         EXPECT_TRUE(all.contains(QString::fromUtf8(expected))) << expected;
     EXPECT_TRUE(all.contains(QStringLiteral("Страница %1 из %1").arg(pages)));
+
+    // Its first page as a picture, kept for a person to look at: A4 lying.
+    ASSERT_TRUE(QDir().mkpath(QStringLiteral(PICTURE_FOLDER)));
+    const QString picture = QStringLiteral(PICTURE_FOLDER "/class-report");
+    QProcess render;
+    render.start(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("80"),
+                                              QStringLiteral("-singlefile"), long_, picture});
+    ASSERT_TRUE(render.waitForFinished(60000));
+    const QImage first(picture + QStringLiteral(".png"));
+    ASSERT_FALSE(first.isNull());
+    EXPECT_NEAR(static_cast<double>(first.width()) / first.height(), 297.0 / 210.0, 0.01);
     EXPECT_TRUE(page.SavePdf(folder.filePath(QStringLiteral("нет такой папки/Класс.pdf"))).has_value());
 }
 
