@@ -5,6 +5,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QScrollBar>
 #include <QImage>
 #include <QLabel>
 #include <QProcess>
@@ -289,9 +290,11 @@ TEST_F(ClassPageInWindowTest, EnterOnARowOpensThatPupilsPages) {
     EXPECT_EQ(window->windowTitle(), "Цифрокрут — класс");
     EXPECT_TRUE(page.ClassBox()->isEnabled()) << "two classes to choose from";
     EXPECT_FALSE(window->PupilBox()->isVisible()) << "the pupil's choices hide over the class page";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    EXPECT_EQ(window->width(), 1000);
+    EXPECT_FALSE(page.Table()->horizontalScrollBar()->isVisible()) << "every column fits a 1,000 px window";
     // The page as a picture, kept for a person to look at.
     ASSERT_TRUE(QDir().mkpath(QStringLiteral(PICTURE_FOLDER)));
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     EXPECT_TRUE(window->grab().save(QStringLiteral(PICTURE_FOLDER "/class-page.png")));
 
     QTableView& table = *page.Table();
