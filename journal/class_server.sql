@@ -343,32 +343,37 @@ CREATE OR REPLACE FUNCTION tsifrokrut.fact_of(operation smallint, first_number i
                ELSE false END
 $$;
 
--- What the fluency model says of a fact from its state: too few answers to
--- judge; not yet known when more than the share of the recent answers are
--- wrong; known when every recent answer is right and quick, in a run that
--- spans the days asked; else being learned.
-CREATE OR REPLACE FUNCTION tsifrokrut.fact_status(answers integer, recent text, run integer, run_days integer)
+-- What the fluency model says of a fact from its state, by the thresholds
+-- given: too few answers to judge; not yet known when more than the share
+-- of the recent answers are wrong; known when every recent answer is right
+-- and quick, in a run that spans the days asked; else being learned.
+CREATE OR REPLACE FUNCTION tsifrokrut.fact_status(answers integer, recent text, run integer, run_days integer,
+                                                  fewest_answers integer, mostly_wrong_share double precision,
+                                                  known_on_days integer)
     RETURNS text LANGUAGE sql IMMUTABLE AS $$
-    SELECT CASE WHEN answers < t.fewest_answers OR recent = '' THEN 'too-few'
+    SELECT CASE WHEN answers < fewest_answers OR recent = '' THEN 'too-few'
                 WHEN (length(recent) - length(replace(recent, 'w', '')))::double precision
-                     > t.mostly_wrong_share * length(recent) THEN 'not-yet'
-                WHEN run >= length(recent) AND run_days >= t.known_on_days THEN 'known'
+                     > mostly_wrong_share * length(recent) THEN 'not-yet'
+                WHEN run >= length(recent) AND run_days >= known_on_days THEN 'known'
                 ELSE 'learning' END
-    FROM tsifrokrut.fluency_thresholds() AS t
 $$;
 
 -- A fact's state after the marks of one drill's answers to it, in order,
 -- given on `on_day`; the state before is all nulls for a fact not answered
 -- yet. The same steps as the program's model takes answer by answer.
+-- (A function of one row as a table, so that the query calling it takes
+-- it in whole rather than calling it row by row.)
 CREATE OR REPLACE FUNCTION tsifrokrut.fact_step(
     was_answers integer, was_wrong integer, was_recent text, was_run integer, was_run_days integer,
-    was_run_last_day date, marks text, on_day date,
-    OUT answers integer, OUT wrong integer, OUT recent text, OUT run integer, OUT run_days integer,
-    OUT run_last_day date, OUT status text)
+    was_run_last_day date, marks text, on_day date)
+    RETURNS TABLE (answers integer, wrong integer, recent text, run integer, run_days integer, run_last_day date,
+                   status text)
     LANGUAGE sql IMMUTABLE AS $$
     SELECT n.answers, n.wrong, n.recent, n.run, n.run_days, n.run_last_day,
-           tsifrokrut.fact_status(n.answers, n.recent, n.run, n.run_days)
-    FROM (SELECT coalesce(was_answers, 0) + length(marks) AS answers,
+           tsifrokrut.fact_status(n.answers, n.recent, n.run, n.run_days, n.fewest_answers, n.mostly_wrong_share,
+                                  n.known_on_days)
+    FROM (SELECT t.fewest_answers, t.mostly_wrong_share, t.known_on_days,
+                 coalesce(was_answers, 0) + length(marks) AS answers,
                  coalesce(was_wrong, 0) + length(marks) - length(replace(marks, 'w', '')) AS wrong,
                  right(coalesce(was_recent, '') || marks, t.recent_answers) AS recent,
                  -- All quick and right: the run goes on, one day more if
@@ -630,7 +635,7 @@ GRANT EXECUTE ON FUNCTION tsifrokrut.taught_pupils() TO tsifrokrut_teacher;
 GRANT EXECUTE ON FUNCTION tsifrokrut.drill_arrives(), tsifrokrut.answers_arrive(), tsifrokrut.drill_complete(),
     tsifrokrut.drill_summarised() TO tsifrokrut_pupil;
 GRANT EXECUTE ON FUNCTION tsifrokrut.fluency_thresholds(), tsifrokrut.fact_of(smallint, integer, integer),
-    tsifrokrut.fact_status(integer, text, integer, integer),
+    tsifrokrut.fact_status(integer, text, integer, integer, integer, double precision, integer),
     tsifrokrut.fact_step(integer, integer, text, integer, integer, date, text, date),
     tsifrokrut.drill_day(timestamptz, integer)
     TO tsifrokrut_pupil, tsifrokrut_teacher, tsifrokrut_admin;
