@@ -31,6 +31,7 @@
 #include "journal/answer_loader.h"
 #include "journal/journal_faults.h"
 #include "journal/journal_location.h"
+#include "journal/server_role.h"
 #include "russian.h"
 #include "table_csv.h"
 #include "weak_facts_page.h"
@@ -291,6 +292,12 @@ void ProgressWindow::SetClock(std::function<QDateTime()> now) {
 
 void ProgressWindow::Load() {
     std::optional<QString> serverFault;
+    // The classes the role teaches (every class for the administrator), the
+    // first one's overview, or why there are none.
+    std::vector<QString> taught;
+    journal::ClassOverview overview;
+    std::optional<QString> noClass;
+    bool teaches = false;  // a teacher or the administrator to the server
     if (classServer_) {
         const journal::JournalConnection server(*classServer_);
         if (server.IsOpen()) {
@@ -300,6 +307,19 @@ void ProgressWindow::Load() {
                 place_ = *classServer_;
             }
             serverFault = read.failure;
+            const journal::ServerRoleRead role = journal::ReadServerRole(server.Database());
+            teaches = role.role == journal::ServerRole::Teacher || role.role == journal::ServerRole::Admin;
+            if (teaches) {
+                journal::ClassesRead classes = journal::ReadTaughtClasses(server.Database());
+                taught = std::move(classes.classes);
+                if (!taught.empty()) {
+                    overview = journal::ReadClassOverview(server.Database(), taught.front(), now_().date());
+                } else {
+                    noClass = classes.failure;
+                }
+            } else {
+                noClass = role.failure;
+            }
         } else {
             serverFault = server.Failure();
         }
@@ -339,30 +359,53 @@ void ProgressWindow::Load() {
     ShowMessages();
     Refresh();
     classPage_->EnableParentsReports(answersRead_);
-    if (firstPage_ == FirstPage::Class && !classServer_)
-        ShowClass({}, {}, now_().date());
+    if (!taught.empty()) {
+        ShowClass(taught, overview, now_().date());
+    } else if (teaches || firstPage_ == FirstPage::Class) {
+        ShowNoClass(serverFault.value_or(noClass.value_or(NoClassSentence(classServer_.has_value()))));
+    }
 }
 
 void ProgressWindow::ShowClass(const std::vector<QString>& classes, const journal::ClassOverview& overview,
                                const QDate& today) {
+    if (classes.empty()) {
+        ShowNoClass(NoClassSentence(classServer_.has_value()));
+        return;
+    }
+    ShowClassPage();
+    classPage_->SetClasses(classes);
+    classPage_->Show(overview, today);
+}
+
+void ProgressWindow::ShowNoClass(const QString& why) {
+    ShowClassPage();
+    classPage_->SetClasses({});
+    classPage_->Show({}, now_().date());
+    classPage_->ShowMessage(why);
+}
+
+void ProgressWindow::ShowClassPage() {
     if (pages_->indexOf(classPage_) < 0) {
         pages_->insertTab(0, classPage_, QStringLiteral("&Класс"));
         setWindowTitle(QStringLiteral("Цифрокрут — класс"));
         setAccessibleName(QStringLiteral("Цифрокрут — класс"));
     }
     pages_->setCurrentWidget(classPage_);
-    classPage_->SetClasses(classes);
-    if (classes.empty()) {
-        classPage_->Show({}, today);
-        classPage_->ShowMessage(NoClassSentence(classServer_.has_value()));
-    } else {
-        classPage_->Show(overview, today);
-    }
     ShowPageControls();
 }
 
 void ProgressWindow::ReadClass(const QString& className) {
-    Q_UNUSED(className);
+    if (!classServer_) return;
+    const QDate today = now_().date();
+    const journal::JournalConnection server(*classServer_);
+    journal::ClassOverview overview;
+    if (server.IsOpen()) {
+        overview = journal::ReadClassOverview(server.Database(), className, today);
+    } else {
+        overview.className = className;
+        overview.failure = server.Failure();
+    }
+    classPage_->Show(overview, today);
 }
 
 void ProgressWindow::ShowPageControls() {

@@ -102,6 +102,8 @@ private:
     void AskCsv();
     void AskPdf();
     void AskPrint();
+    void ShowClassPage();
+    void ShowNoClass(const QString& why);
     void ReadClass(const QString& className);
     void OpenPupil(const journal::ClassPupil& pupil);
     void ShowPageControls();

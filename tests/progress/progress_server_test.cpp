@@ -5,6 +5,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QTabWidget>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -13,6 +14,8 @@
 
 #include "fixture_journal.h"
 #include "postgres_server.h"
+#include "progress/class_overview_model.h"
+#include "progress/class_overview_page.h"
 #include "progress/heat_map_model.h"
 #include "progress/progress_window.h"
 #include "progress/weak_facts_page.h"
@@ -89,7 +92,8 @@ std::unique_ptr<PostgresServer> ProgressServerTest::server;
 
 TEST_F(ProgressServerTest, TheTeacherSeesEveryPupilAndTheWholeClass) {
     const auto window = Open(folder.filePath("journal.sqlite"), "teacher");
-    EXPECT_FALSE(window->Message()->isVisible()) << window->Message()->text().toStdString();
+    // Hidden of its own, not only with the pupil's choices under the class page.
+    EXPECT_TRUE(window->Message()->isHidden()) << window->Message()->text().toStdString();
     EXPECT_EQ(Pupils(*window), (QStringList{"Весь класс", "Иванова Маша", "Петров Коля"}));
     EXPECT_EQ(window->Table()->model()->rowCount(), 2) << "the whole class first";
     window->PupilBox()->setCurrentIndex(1);
@@ -125,7 +129,8 @@ TEST_F(ProgressServerTest, ADrillSentUnderAnotherPupilsNameIsTheSendersOwn) {
     server->SetServices({{"teacher", "forged", "teacher"}});
 
     const auto window = Open(folder.filePath("journal.sqlite"), "teacher");
-    EXPECT_FALSE(window->Message()->isVisible()) << window->Message()->text().toStdString();
+    // Hidden of its own, not only with the pupil's choices under the class page.
+    EXPECT_TRUE(window->Message()->isHidden()) << window->Message()->text().toStdString();
     EXPECT_EQ(Pupils(*window), (QStringList{"Весь класс", "Иванова Маша", "Петров Коля"}));
     window->PupilBox()->setCurrentIndex(2);
     ASSERT_EQ(window->PupilBox()->currentText(), "Петров Коля");
@@ -149,6 +154,68 @@ TEST_F(ProgressServerTest, AServerOutOfReachLeavesTheLocalJournal) {
         << window->Message()->text().toStdString();
     EXPECT_TRUE(window->Message()->text().contains("Показан журнал этого компьютера."));
     EXPECT_EQ(Pupils(*window), (QStringList{"Весь класс", "Иванова Маша", "Петров Коля"}));
+}
+
+// Two classes on one server, each with its teacher: a teacher's view opens
+// on their class with its pupils alone; a pupil's has no class page, and
+// asked for one says why.
+TEST_F(ProgressServerTest, TheTeachersClassPageListsOnlyTheirClasssPupils) {
+    server->Sql("postgres", "CREATE DATABASE two_classes");
+    server->SqlFile("two_classes", ServerSchema);
+    server->Sql("two_classes", "SELECT tsifrokrut.add_pupil('pupil_a', 'Иванова Маша', '3Б');"
+                               "SELECT tsifrokrut.add_pupil('pupil_b', 'Петров Коля', '3Б');"
+                               "SELECT tsifrokrut.add_pupil('pupil_c', 'Сидоров Петя', '3Б');"
+                               "SELECT tsifrokrut.add_pupil('pupil_d', 'Орлова Аня', '4А');"
+                               "SELECT tsifrokrut.add_teacher('teacher', 'Ольга Петровна', ARRAY['3Б']);"
+                               "SELECT tsifrokrut.add_teacher('teacher_4a', 'Анна Ивановна', ARRAY['4А'])");
+    const std::string masha = "00000000-0000-4000-8000-00000000002a";
+    std::string sql = "BEGIN;" + DrillSql(masha, "Маша", 3, "Умножение", 6, 3) + ";";
+    for (int i = 1; i <= 6; ++i) sql += AnswerSql(masha, i, 3, 7, 8, i > 3, 1000 * i) + ";";
+    server->Sql("two_classes", sql + "COMMIT", "pupil_a");
+    const std::string anya = "00000000-0000-4000-8000-00000000002d";
+    server->Sql("two_classes", "BEGIN;" + DrillSql(anya, "Аня", 1, "Сложение", 1, 1) + ";" +
+                                   AnswerSql(anya, 1, 1, 8, 5, true, 3000) + ";COMMIT",
+                "pupil_d");
+    server->SetServices({{"teacher", "two_classes", "teacher"},
+                         {"teacher_4a", "two_classes", "teacher_4a"},
+                         {"pupil_a", "two_classes", "pupil_a"}});
+
+    const auto window = Open(folder.filePath("journal.sqlite"), "teacher");
+    ClassOverviewPage& page = *window->ClassPage();
+    ASSERT_EQ(window->Pages()->currentWidget(), &page) << "the class page first";
+    EXPECT_TRUE(page.Message()->isHidden()) << page.Message()->text().toStdString();
+    EXPECT_EQ(page.ClassBox()->count(), 1);
+    EXPECT_EQ(page.ClassBox()->currentText(), "3Б");
+    QStringList pupils;
+    for (int row = 0; row < page.Table()->model()->rowCount(); ++row)
+        pupils << page.Table()->model()->index(row, ClassOverviewModel::Pupil).data().toString();
+    EXPECT_EQ(pupils, (QStringList{"Иванова Маша", "Петров Коля", "Сидоров Петя"}));
+    EXPECT_EQ(page.Model().PupilAt(0).drillsThisWeek, 1u);
+    EXPECT_EQ(page.Table()->model()->index(1, ClassOverviewModel::Marks).data().toString(), "занятий ещё не было");
+
+    // Маша's row opens her drills as her parents see them.
+    page.Table()->setCurrentIndex(page.Table()->model()->index(0, 0));
+    emit page.Table()->activated(page.Table()->currentIndex());
+    EXPECT_EQ(window->PupilBox()->currentText(), "Иванова Маша");
+    EXPECT_EQ(window->Pages()->currentWidget(), window->Table());
+    EXPECT_EQ(window->Table()->model()->rowCount(), 1);
+
+    const auto other = Open(folder.filePath("journal.sqlite"), "teacher_4a");
+    ASSERT_EQ(other->Pages()->currentWidget(), other->ClassPage());
+    EXPECT_EQ(other->ClassPage()->ClassBox()->currentText(), "4А");
+    ASSERT_EQ(other->ClassPage()->Table()->model()->rowCount(), 1);
+    EXPECT_EQ(other->ClassPage()->Model().PupilAt(0).fullName, "Орлова Аня");
+
+    const auto pupil = Open(folder.filePath("journal.sqlite"), "pupil_a");
+    EXPECT_EQ(pupil->Pages()->count(), 3) << "no class page for a pupil";
+    const auto asked = std::make_unique<ProgressWindow>(
+        folder.filePath("journal.sqlite"), journal::JournalPlace{journal::Source::ClassServer, "pupil_a"}, QString(),
+        ProgressWindow::FirstPage::Class);
+    ASSERT_EQ(asked->Pages()->currentWidget(), asked->ClassPage());
+    EXPECT_TRUE(asked->ClassPage()->Message()->text().startsWith("Сервер класса не знает эту учётную запись как учителя"))
+        << asked->ClassPage()->Message()->text().toStdString();
+    EXPECT_EQ(asked->ClassPage()->Table()->model()->rowCount(), 0);
+    server->SetServices({{"pupil_a", "class1", "pupil_a"}, {"teacher", "class1", "teacher"}});
 }
 
 }  // namespace
