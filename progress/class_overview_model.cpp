@@ -1,6 +1,7 @@
 #include "class_overview_model.h"
 
 #include <QBrush>
+#include <QCollator>
 #include <QColor>
 #include <array>
 #include <cmath>
@@ -43,10 +44,11 @@ bool ClassSortModel::lessThan(const QModelIndex& left, const QModelIndex& right)
         if (order == QPartialOrdering::Less) return true;
         if (order == QPartialOrdering::Greater) return false;
     }
-    // Names as a Russian reader orders them (Ё beside Е); pupils equal by
-    // the column in the order of their names.
-    const int byName = QString::localeAwareCompare(left.siblingAtColumn(ClassOverviewModel::Pupil).data().toString(),
-                                                   right.siblingAtColumn(ClassOverviewModel::Pupil).data().toString());
+    // Names as a Russian reader orders them (Ё beside Е, whatever the
+    // system's locale); pupils equal by the column in the order of their names.
+    static const QCollator russian{QLocale(QLocale::Russian, QLocale::Russia)};
+    const int byName = russian.compare(left.siblingAtColumn(ClassOverviewModel::Pupil).data().toString(),
+                                       right.siblingAtColumn(ClassOverviewModel::Pupil).data().toString());
     return byName != 0 ? byName < 0 : left.row() < right.row();
 }
 
@@ -98,7 +100,7 @@ QString ClassOverviewModel::Text(int row, int column) const {
         case LastDay:
             return p.lastDay ? Russian().toString(*p.lastDay, QStringLiteral("dd.MM.yyyy")) : None;
         case Marks:
-            return MarksOf(f).join(QStringLiteral("; "));
+            return MarksOf(f).join(u'\n');  // one a line, so that none is cut short
         default:
             return {};
     }
@@ -113,13 +115,15 @@ QVariant ClassOverviewModel::data(const QModelIndex& index, int role) const {
     if (role == Qt::DisplayRole) return Text(row, column);
     if (role == Qt::AccessibleTextRole) {
         const QString text = Text(row, column);
-        return column == Marks && text.isEmpty() ? QStringLiteral("нет отметок") : text;
+        if (column != Marks) return text;
+        return text.isEmpty() ? QStringLiteral("нет отметок") : MarksOf(f).join(QStringLiteral("; "));
     }
     if (role == Qt::TextAlignmentRole) {
         const bool words = column == Pupil || column == Week || column == Marks;
         return QVariant::fromValue(Qt::AlignVCenter | (words ? Qt::AlignLeft : Qt::AlignRight));
     }
     if (role == Qt::ForegroundRole && column == Marks && f.needsHelp) return QBrush(QColor(0x8b, 0, 0));
+    if (role == Qt::ToolTipRole && column == Marks && !MarksOf(f).isEmpty()) return Text(row, column);
     if (role == Qt::ToolTipRole && column == FactsKnown)
         return QStringLiteral("Знает %1 из %2 решавшихся примеров; неделю назад — %3, две недели назад — %4.")
             .arg(p.factsKnown)

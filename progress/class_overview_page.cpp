@@ -111,10 +111,15 @@ ClassOverviewPage::ClassOverviewPage(QWidget* parent)
     table_->setTabKeyNavigation(false);
     table_->setWordWrap(false);
     table_->verticalHeader()->hide();
+    // A pupil with two marks has a row of two lines.
+    table_->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    table_->verticalHeader()->setMinimumSectionSize(table_->verticalHeader()->defaultSectionSize());
     table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     table_->horizontalHeader()->setStretchLastSection(true);
+    // Bold headers over a selected row would no longer fit their columns.
+    table_->horizontalHeader()->setHighlightSections(false);
     // Fits a window 1,000 pixels wide with the marks' column stretched.
-    const int widths[] = {180, 130, 50, 125, 75, 115, 125, 120};
+    const int widths[] = {170, 125, 45, 120, 75, 115, 125, 170};
     for (int column = 0; column < ClassOverviewModel::ColumnCount; ++column)
         table_->setColumnWidth(column, widths[column]);
 

@@ -51,7 +51,8 @@ journal::ClassPupil Pupil(const QString& role, const QString& name, std::uint32_
 }
 
 // A class of four as the server reads it, by full name: one getting on,
-// one stuck, one away for eight days and one who never drilled.
+// one stuck and away for four days, one away for eight days and one who
+// never drilled.
 journal::ClassOverview Overview() {
     journal::ClassOverview o;
     o.className = QStringLiteral("3Б");
@@ -60,7 +61,7 @@ journal::ClassOverview Overview() {
         Pupil("pupil_d", "Орлова Аня", 0, 0, 0, std::nullopt, 6.0, std::nullopt, {10, 10, 8, 25},
               QDate(2026, 12, 5)),
         Pupil("pupil_b", "Петров Коля", 1, 1, 1, 0.0, std::nullopt, std::nullopt, {9, 9, 9, 30},
-              QDate(2026, 12, 11)),
+              QDate(2026, 12, 9)),
         Pupil("pupil_c", "Сидоров Петя", 0, 0, 0, std::nullopt, std::nullopt, std::nullopt, {0, 0, 0, 0},
               std::nullopt),
     };
@@ -106,10 +107,13 @@ TEST(ClassOverviewPage, ShowsEveryPupilWithTheirMarksAndTheHardestFacts) {
     EXPECT_EQ(Column(table, ClassOverviewModel::RightPerMinute), (QStringList{"8,5 (+1,5)", "—", "0,0", "—"}));
     EXPECT_EQ(Column(table, ClassOverviewModel::Accuracy), (QStringList{"83 %", "—", "—", "—"}));
     EXPECT_EQ(Column(table, ClassOverviewModel::FactsKnown), (QStringList{"24 (+3)", "10 (0)", "9 (0)", "0 (0)"}));
-    EXPECT_EQ(Column(table, ClassOverviewModel::LastDay), (QStringList{"12.12.2026", "05.12.2026", "11.12.2026", "—"}));
+    EXPECT_EQ(Column(table, ClassOverviewModel::LastDay), (QStringList{"12.12.2026", "05.12.2026", "09.12.2026", "—"}));
     EXPECT_EQ(Column(table, ClassOverviewModel::Marks),
-              (QStringList{"", "не занимается 8 дней", "нужна помощь", "занятий ещё не было"}));
+              (QStringList{"", "не занимается 8 дней", "нужна помощь\nне занимается 4 дня", "занятий ещё не было"}));
     EXPECT_EQ(table.model()->index(0, ClassOverviewModel::Marks).data(Qt::AccessibleTextRole).toString(), "нет отметок");
+    EXPECT_EQ(table.model()->index(2, ClassOverviewModel::Marks).data(Qt::AccessibleTextRole).toString(),
+              "нужна помощь; не занимается 4 дня");
+    EXPECT_GE(table.rowHeight(2), 2 * table.fontMetrics().height()) << "two marks, both lines shown";
     for (const QWidget* w : std::initializer_list<const QWidget*>{page.ClassBox(), page.Table(), page.CsvButton(),
                                                                   page.PdfButton(), page.ParentsButton(),
                                                                   page.ReportPeriodBox(), page.HardestFacts()})
@@ -145,6 +149,20 @@ TEST(ClassOverviewPage, SortsNumbersAsNumbersDatesAsDatesAndMarksByNeed) {
     }
 }
 
+TEST(ClassOverviewPage, SortsNamesAsARussianReaderWhateverTheSystemsLocale) {
+    const QLocale system;
+    QLocale::setDefault(QLocale::c());
+    journal::ClassOverview o;
+    for (const char* name : {"Жуков Миша", "Ёлкин Гоша", "Абрамов Лёва", "Елисеев Толя"})
+        o.pupils.push_back(Pupil("p", name, 0, 0, 0, std::nullopt, std::nullopt, std::nullopt, {}, std::nullopt));
+    ClassOverviewPage page;
+    page.Show(o, Today);
+    page.Table()->sortByColumn(ClassOverviewModel::Pupil, Qt::AscendingOrder);
+    EXPECT_EQ(Column(*page.Table(), ClassOverviewModel::Pupil),
+              (QStringList{"Абрамов Лёва", "Елисеев Толя", "Ёлкин Гоша", "Жуков Миша"}));
+    QLocale::setDefault(system);
+}
+
 TEST(ClassOverviewPage, CsvHoldsTheNumbersInTheOrderShown) {
     ClassOverviewPage page;
     page.Show(Overview(), Today);
@@ -156,7 +174,7 @@ TEST(ClassOverviewPage, CsvHoldsTheNumbersInTheOrderShown) {
               "Знал неделю назад;Знал две недели назад;Решал примеров;Последнее занятие;Отметки\r\n"
               "Иванова Маша;2;3,0;2;8,5;7,0;1,5;83;24;21;18;40;12.12.2026;\r\n"
               "Орлова Аня;0;0,0;0;;6,0;;;10;10;8;25;05.12.2026;не занимается 8 дней\r\n"
-              "Петров Коля;1;1,0;1;0,0;;;;9;9;9;30;11.12.2026;нужна помощь\r\n"
+              "Петров Коля;1;1,0;1;0,0;;;;9;9;9;30;09.12.2026;\"нужна помощь; не занимается 4 дня\"\r\n"
               "Сидоров Петя;0;0,0;0;;;;;0;0;0;0;;занятий ещё не было\r\n");
     QTemporaryDir folder;
     const QString file = folder.filePath(QStringLiteral("Класс.csv"));
