@@ -7,6 +7,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QLabel>
+#include <QLegend>
 #include <QLineSeries>
 #include <QPen>
 #include <QVBoxLayout>
@@ -130,6 +131,20 @@ void FillBars(QChart& chart, const ClassFigures& figures, bool percent, QValueAx
 
 }  // namespace
 
+bool HasPoints(const ChartFigures& figures, bool percent) {
+    for (const ChartLine& line : figures.lines) {
+        if (!(percent ? line.percentRight : line.rightPerMinute).empty()) return true;
+    }
+    if (figures.byPupil) {
+        for (const ClassOperation& operation : figures.byPupil->operations) {
+            for (const auto& value : percent ? operation.percentRight : operation.rightPerMinute) {
+                if (value) return true;
+            }
+        }
+    }
+    return false;
+}
+
 QString NoDrillsText() { return QStringLiteral("За этот период занятий пока нет."); }
 
 QColor ChartColour(std::uint32_t rgb) { return QColor::fromRgb(static_cast<QRgb>(rgb)); }
@@ -169,6 +184,8 @@ void FillChart(QChart& chart, const ChartFigures& figures, bool percent) {
         delete axis;
     }
     chart.setTitle(percent ? QStringLiteral("Доля верных ответов") : QStringLiteral("Верных ответов в минуту"));
+    // A line's marker in the legend is a piece of the line, dashes and all.
+    chart.legend()->setMarkerShape(figures.byPupil ? QLegend::MarkerShapeRectangle : QLegend::MarkerShapeFromSeries);
     auto* values = new QValueAxis;
     values->setTitleText(percent ? QStringLiteral("верных, %") : QStringLiteral("верных в минуту"));
     if (figures.byPupil)
@@ -194,12 +211,11 @@ ChartsPage::ChartsPage(QWidget* parent)
 }
 
 void ChartsPage::Show(const ChartFigures& figures) {
-    const bool empty = figures.Empty();
-    noDrills_->setVisible(empty);
-    rate_->setVisible(!empty);
-    percent_->setVisible(!empty);
     FillChart(*rate_->chart(), figures, false);
     FillChart(*percent_->chart(), figures, true);
+    rate_->setVisible(HasPoints(figures, false));
+    percent_->setVisible(HasPoints(figures, true));
+    noDrills_->setVisible(rate_->isHidden() && percent_->isHidden());
     rate_->setAccessibleDescription(ChartSummary(figures, false));
     percent_->setAccessibleDescription(ChartSummary(figures, true));
 }

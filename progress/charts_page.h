@@ -34,6 +34,12 @@ private:
 // What a period without a drill to chart shows in place of the charts.
 QString NoDrillsText();
 
+// Whether the chart of right answers per minute, or with `percent` of
+// percent right, has a point to show. A chart without one is left out
+// (drills without an answer have a rate but no percent); without either,
+// the page says so in words.
+bool HasPoints(const ChartFigures& figures, bool percent);
+
 // The colour of a line or bar, from the one table the screen and the
 // report share (figures/chart_colours.h).
 QColor ChartColour(std::uint32_t rgb);

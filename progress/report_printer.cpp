@@ -90,15 +90,16 @@ void PaintReport(QPainter& painter, const ReportContent& content) {
     y = Paragraph(painter, y, content.summary, Font(10));
     y += 4;
     const qreal chartHeight = 170;
-    if (content.charts.Empty()) {
-        // No empty charts: the same calm words as on screen.
-        y = Paragraph(painter, y, NoDrillsText(), Font(10)) + 4;
-    } else {
-        Chart(painter, QRectF(Margin, y, Width, chartHeight), content.charts, false);
-        y += chartHeight + 4;
-        Chart(painter, QRectF(Margin, y, Width, chartHeight), content.charts, true);
-        y += chartHeight + 8;
+    bool anyChart = false;
+    for (const bool percent : {false, true}) {
+        if (!HasPoints(content.charts, percent)) continue;
+        Chart(painter, QRectF(Margin, y, Width, chartHeight), content.charts, percent);
+        y += chartHeight + 6;
+        anyChart = true;
     }
+    // No empty charts: the same calm words as on screen.
+    if (!anyChart) y = Paragraph(painter, y, NoDrillsText(), Font(10)) + 4;
+    y += 2;
 
     HeatMapModel multiplication(journal::Multiplication);
     HeatMapModel division(journal::Division);

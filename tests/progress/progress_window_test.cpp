@@ -165,24 +165,25 @@ TEST_F(ProgressWindowTest, APeriodWithoutDrillsSaysSoInsteadOfCharts) {
         int yearsOn;  // the clock this many years after the fixture's
         QString pupil;
         QString period;
-        bool charts;
+        bool rate;
+        bool percent;
     };
     const Case cases[] = {
         // Коля's minute without an answer: a rate of none right, no percent.
-        {0, "Петров Коля", "Последняя неделя", true},
-        {1, "Петров Коля", "Всё время", true},
-        {1, "Иванова Маша", "Последний месяц", false},
-        {1, "Весь класс", "Последняя неделя", false},
-        {0, "Весь класс", "Последняя неделя", true},
+        {0, "Петров Коля", "Последняя неделя", true, false},
+        {1, "Петров Коля", "Всё время", true, true},
+        {1, "Иванова Маша", "Последний месяц", false, false},
+        {1, "Весь класс", "Последняя неделя", false, false},
+        {0, "Весь класс", "Последняя неделя", true, true},
     };
     for (const Case& c : cases) {
         window->SetClock([years = c.yearsOn] { return fixture::FixtureNow().addYears(years); });
         Pick(window->PupilBox(), c.pupil);
         Pick(window->PeriodBox(), c.period);
         const std::string what = (c.pupil + " " + c.period).toStdString() + " +" + std::to_string(c.yearsOn);
-        EXPECT_EQ(window->Charts()->RateChart()->isVisible(), c.charts) << what;
-        EXPECT_EQ(window->Charts()->PercentChart()->isVisible(), c.charts) << what;
-        EXPECT_EQ(window->Charts()->NoDrills()->isVisible(), !c.charts) << what;
+        EXPECT_EQ(window->Charts()->RateChart()->isVisible(), c.rate) << what;
+        EXPECT_EQ(window->Charts()->PercentChart()->isVisible(), c.percent) << what;
+        EXPECT_EQ(window->Charts()->NoDrills()->isVisible(), !c.rate && !c.percent) << what;
     }
     EXPECT_EQ(window->Charts()->NoDrills()->text(), "За этот период занятий пока нет.");
     const QPalette palette = window->Charts()->NoDrills()->palette();
