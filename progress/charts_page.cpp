@@ -66,9 +66,13 @@ QString StepTitle(TimeStep step) {
     return QStringLiteral("Годы");
 }
 
+// The ticks of `range`, with a quarter of a step of room above the top one
+// so that a point at 100 % shows whole.
 void SetRange(QValueAxis& axis, const ValueRange& range) {
-    axis.setRange(range.min, range.max);
-    axis.setTickCount(range.TickCount());
+    axis.setTickType(QValueAxis::TicksDynamic);
+    axis.setTickAnchor(range.min);
+    axis.setTickInterval(range.step);
+    axis.setRange(range.min, range.max + range.step / 4);
     axis.setLabelFormat(QStringLiteral("%.0f"));
 }
 
@@ -205,9 +209,10 @@ ChartsPage::ChartsPage(QWidget* parent)
     noDrills_->setFocusPolicy(Qt::StrongFocus);
     noDrills_->hide();
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(noDrills_);
-    layout->addWidget(rate_);
-    layout->addWidget(percent_);
+    // Whichever are shown share the height equally.
+    layout->addWidget(noDrills_, 1);
+    layout->addWidget(rate_, 1);
+    layout->addWidget(percent_, 1);
 }
 
 void ChartsPage::Show(const ChartFigures& figures) {
