@@ -110,6 +110,9 @@ void FillLines(QChart& chart, const ChartFigures& figures, bool percent, QValueA
 void FillBars(QChart& chart, const ClassFigures& figures, bool percent, QValueAxis& values) {
     auto* pupils = new QBarCategoryAxis;
     pupils->setCategories(figures.pupils);
+    // A class's names lie aslant so that they do not run into each other.
+    constexpr qsizetype MostNamesLevel = 6;
+    if (figures.pupils.size() > MostNamesLevel) pupils->setLabelsAngle(-45);
     chart.addAxis(pupils, Qt::AlignBottom);
     chart.addAxis(&values, Qt::AlignLeft);
     auto* bars = new QBarSeries;
