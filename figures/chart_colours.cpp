@@ -21,12 +21,15 @@ struct LevelShade {
     Dash dash;
 };
 
+// The highest level, where most practice ends up, draws in the
+// operation's own colour, so that the lines of different operations stay
+// easiest to tell apart there.
 constexpr std::array<LevelShade, 5> LevelShades{{
-    {255, 0.45, Dash::Dotted},
-    {255, 0.25, Dash::Dashed},
+    {255, 0.6, Dash::Dotted},
+    {255, 0.45, Dash::Dashed},
+    {255, 0.3, Dash::DashDotted},
+    {0, 0.3, Dash::Dashed},
     {0, 0.0, Dash::Solid},
-    {0, 0.25, Dash::DashDotted},
-    {0, 0.45, Dash::Solid},
 }};
 
 }  // namespace

@@ -32,8 +32,8 @@ inline constexpr std::array<std::uint32_t, 6> OperationColours{
 // An operation's colour; grey for a code off the list.
 std::uint32_t OperationColour(std::uint8_t operationKind);
 
-// The line of one operation at one level: levels 1 and 2 lighter and
-// dotted or dashed, 3 the operation's own colour, 4 and 5 darker.
+// The line of one operation at one level: levels 1 to 3 lighter and
+// dotted or dashed, 4 darker and dashed, 5 the operation's own colour.
 LineStyle LevelStyle(std::uint8_t operationKind, std::uint8_t level);
 
 }  // namespace progress

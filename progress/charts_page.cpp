@@ -22,7 +22,7 @@ namespace progress {
 namespace {
 
 // Markers on every point while they stay apart; a long history is a line.
-constexpr std::size_t MostPointsWithMarkers = 120;
+constexpr std::size_t MostPointsWithMarkers = 40;
 
 QChartView* NewChartView(const QString& name, QWidget* parent) {
     auto* chart = new QChart;
@@ -98,7 +98,7 @@ void FillLines(QChart& chart, const ChartFigures& figures, bool percent, QValueA
         series->setPen(pen);
         series->setColor(ChartColour(line.style.rgb));
         series->setPointsVisible(points.size() <= MostPointsWithMarkers);
-        series->setMarkerSize(7);
+        series->setMarkerSize(6);
         chart.addSeries(series);
         series->attachAxis(dates);
         series->attachAxis(&values);

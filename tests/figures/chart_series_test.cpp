@@ -218,7 +218,8 @@ TEST(ChartColours, OneColourPerOperationTheSameInEveryPeriodAndLevelsItsShades) 
     std::set<std::uint32_t> colours;
     for (std::uint8_t kind = 1; kind <= 6; ++kind) {
         colours.insert(OperationColour(kind));
-        EXPECT_EQ(LevelStyle(kind, 3).rgb, OperationColour(kind)) << "level 3 is the operation's own colour";
+        EXPECT_EQ(LevelStyle(kind, 5), (LineStyle{OperationColour(kind), Dash::Solid}))
+            << "the highest level is the operation's own colour";
         std::set<std::uint32_t> shades;
         for (std::uint8_t level = 1; level <= 5; ++level) shades.insert(LevelStyle(kind, level).rgb);
         EXPECT_EQ(shades.size(), 5u) << "each level a shade of its own";
