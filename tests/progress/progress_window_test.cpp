@@ -256,6 +256,39 @@ TEST_F(ProgressWindowTest, ReportIsOnePagePdf) {
     EXPECT_GT(yellowPixels, 100);
 }
 
+// The report draws only the charts with a point, and for a period without
+// a drill says so in the view's words instead.
+TEST_F(ProgressWindowTest, ReportLeavesOutChartsWithoutAPoint) {
+    ASSERT_FALSE(fixture::WriteJournal(File(), fixture::FixtureDrills()));
+    const auto window = Open();
+    struct Case {
+        int yearsOn;
+        QString pupil;
+        qsizetype legendEntries;  // «Умножение, уровень 5» and the like, in either chart
+        bool percent;
+    };
+    const Case cases[] = {
+        {0, "Иванова Маша", 6, true},  // three operations, in both charts
+        {0, "Петров Коля", 1, false},  // a minute without an answer: its rate alone
+        {1, "Иванова Маша", 0, false},
+    };
+    for (const Case& c : cases) {
+        window->SetClock([years = c.yearsOn] { return fixture::FixtureNow().addYears(years); });
+        Pick(window->PupilBox(), c.pupil);
+        Pick(window->PeriodBox(), "Последняя неделя");
+        const QString pdf = folder_.filePath(QStringLiteral("Успехи.pdf"));
+        ASSERT_FALSE(window->SavePdf(pdf));
+        QProcess words;
+        words.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+        ASSERT_TRUE(words.waitForFinished(30000));
+        const QString said = QString::fromUtf8(words.readAllStandardOutput());
+        const std::string what = c.pupil.toStdString() + " +" + std::to_string(c.yearsOn) + "\n" + said.toStdString();
+        EXPECT_EQ(said.count(QStringLiteral("уровень")), c.legendEntries) << what;
+        EXPECT_EQ(said.contains("Доля верных ответов"), c.percent) << what;
+        EXPECT_EQ(said.contains("За этот период занятий пока нет."), c.legendEntries == 0) << what;
+    }
+}
+
 TEST_F(ProgressWindowTest, JournalNotThereSaysSo) {
     const auto window = Open();
     EXPECT_TRUE(window->Message()->isVisible());
