@@ -7,10 +7,10 @@ namespace progress {
 
 namespace {
 
-// "6 и 7" for two neighbours, "от 2 до 9" for more.
+// "6 и 7" for two neighbours, "2–9" for more.
 QString Span(drill::NumberRange range) {
     if (range.high == range.low + 1) return QStringLiteral("%1 и %2").arg(range.low).arg(range.high);
-    return QStringLiteral("от %1 до %2").arg(range.low).arg(range.high);
+    return QStringLiteral("%1–%2").arg(range.low).arg(range.high);
 }
 
 QString UpTo(int level) { return QString::number(drill::AddendRange(level).high); }
@@ -24,10 +24,7 @@ QString LevelMeaning(std::uint8_t operationKind, std::uint8_t level) {
         case drill::OperationMode::Addition: return QStringLiteral("числа до %1").arg(UpTo(level));
         case drill::OperationMode::Subtraction: return QStringLiteral("вычитаемое и ответ до %1").arg(UpTo(level));
         case drill::OperationMode::Multiplication: return QStringLiteral("строки ") + rows;
-        case drill::OperationMode::Division:
-            return drill::TableRowRange(level).high == drill::TableRowRange(level).low + 1
-                       ? QStringLiteral("деление на ") + rows
-                       : QStringLiteral("деление на числа ") + rows;
+        case drill::OperationMode::Division: return QStringLiteral("деление на ") + rows;
         case drill::OperationMode::FourByQuarters:
         case drill::OperationMode::Random:
             return QStringLiteral("числа до %1, строки %2").arg(UpTo(level), rows);
