@@ -9,6 +9,7 @@
 
 #include "drill_figures.h"
 #include "fluency_answers.h"
+#include "level_words.h"
 
 namespace progress {
 
@@ -93,8 +94,10 @@ std::optional<QString> SpeedSentence(const std::vector<journal::DrillRow>& drill
     const auto thisWeek = RateAt(drills, pupil, kind, level, now - WeekMs, now);
     const auto lastWeek = RateAt(drills, pupil, kind, level, now - 2 * WeekMs, now - WeekMs);
     if (!thisWeek) return std::nullopt;
-    QString sentence = QStringLiteral("Верных ответов в минуту на уровне %1 за неделю: %2")
+    const QString meaning = LevelMeaning(kind, level);
+    QString sentence = QStringLiteral("Верных ответов в минуту на уровне %1%2 за неделю: %3")
                            .arg(level)
+                           .arg(meaning.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(meaning))
                            .arg(Decimal1(*thisWeek));
     if (lastWeek)
         sentence += QStringLiteral(", неделей раньше — %1").arg(Decimal1(*lastWeek));

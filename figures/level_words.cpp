@@ -22,7 +22,10 @@ QString LevelMeaning(std::uint8_t operationKind, std::uint8_t level) {
     const QString rows = Span(drill::TableRowRange(level));
     switch (static_cast<drill::OperationMode>(operationKind)) {
         case drill::OperationMode::Addition: return QStringLiteral("числа до %1").arg(UpTo(level));
-        case drill::OperationMode::Subtraction: return QStringLiteral("вычитаемое и ответ до %1").arg(UpTo(level));
+        // The number taken away and the answer up to 10 x level: the first
+        // number up to twice that.
+        case drill::OperationMode::Subtraction:
+            return QStringLiteral("из чисел до %1").arg(2 * drill::AddendRange(level).high);
         case drill::OperationMode::Multiplication: return QStringLiteral("строки ") + rows;
         case drill::OperationMode::Division: return QStringLiteral("деление на ") + rows;
         case drill::OperationMode::FourByQuarters:

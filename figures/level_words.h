@@ -7,7 +7,7 @@
 namespace progress {
 
 // What the level drills of an operation mode (the journal's operation kind,
-// 1 to 6): «числа до 30» for addition, «строки 6 и 7» for multiplication;
+// 1 to 6): «числа до 30» for addition, «из чисел до 20» for subtraction, «строки 6 и 7» for multiplication;
 // empty for a level or mode the drill does not have.
 QString LevelMeaning(std::uint8_t operationKind, std::uint8_t level);
 

@@ -220,6 +220,7 @@ ProgressWindow::ProgressWindow(QString journalFile, std::optional<journal::Journ
     setTabOrder(practise_, pages_);
 
     connect(pupils_, &QComboBox::currentIndexChanged, this, &ProgressWindow::Refresh);
+    connect(table_->horizontalHeader(), &QHeaderView::sortIndicatorChanged, this, &ProgressWindow::FitColumns);
     connect(periods_, &QComboBox::currentIndexChanged, this, &ProgressWindow::Refresh);
     connect(csv_, &QPushButton::clicked, this, &ProgressWindow::AskCsv);
     connect(pdf_, &QPushButton::clicked, this, &ProgressWindow::AskPdf);
@@ -355,13 +356,17 @@ void ProgressWindow::Refresh() {
 void ProgressWindow::FitColumns() {
     const QFontMetrics metrics(table_->font());
     const QFontMetrics titles(table_->horizontalHeader()->font());
-    const int padding = 2 * table_->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, table_) + 12;
+    const int margin = table_->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, table_);
+    const int padding = 2 * margin + 8;
+    // The sorted column's title has its arrow beside it.
+    const int arrow = table_->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, table_) + margin;
     // Each column as wide as the longest line of its title or its widest
     // text, whichever is wider.
     const auto fit = [&](int column, const QStringList& texts) {
         int width = 0;
         for (const QString& line : model_->headerData(column, Qt::Horizontal).toString().split(u'\n'))
             width = std::max(width, titles.horizontalAdvance(line));
+        if (table_->horizontalHeader()->sortIndicatorSection() == column) width += arrow;
         for (const QString& text : texts) width = std::max(width, metrics.horizontalAdvance(text));
         table_->setColumnWidth(column, width + padding);
     };

@@ -48,6 +48,7 @@ qreal TextHeight(QPainter& painter, const QString& text, const QFont& font, qrea
 qreal Paragraph(QPainter& painter, qreal top, const QString& text, const QFont& font, qreal left = Margin,
                 qreal width = Width) {
     painter.setFont(font);
+    painter.setPen(Qt::black);
     const QRectF box(left, top, width, PageHeight);
     const QRectF used = painter.boundingRect(box, Wrapped, text);
     painter.drawText(box, Wrapped, text);
@@ -209,7 +210,8 @@ std::vector<Section> Sections(QPainter& painter, const ReportContent& content, c
     };
     const QString heading = QStringLiteral("Цифрокрут — успехи");
     const QString who = QStringLiteral("Ученик: %1").arg(content.pupil);
-    const QString when = QStringLiteral("Занятия %1: %2. Отчёт составлен %3.")
+    // The days end in «г.», which ends the sentence too.
+    const QString when = QStringLiteral("Занятия %1: %2 Отчёт составлен %3.")
                              .arg(content.periodName, DaysInWords(content.days),
                                   Russian().toString(content.made, QStringLiteral("dd.MM.yyyy")));
     sections.push_back({{TextHeight(painter, heading, Font(18, true)) + 4 + TextHeight(painter, who, Font(12, true)) +
@@ -238,12 +240,12 @@ std::vector<Section> Sections(QPainter& painter, const ReportContent& content, c
     sections.push_back({{MapPairHeight(TableSize), 0, 0},
                         [m = &multiplication, d = &division](QPainter& p, const QRectF& area) {
                             MapPair(p, area, QStringLiteral("Умножение: строка × столбец"), *m,
-                                    QStringLiteral("Деление: делитель в строке, частное в столбце"), *d);
+                                    QStringLiteral("Деление: делитель и частное"), *d);
                         }});
     sections.push_back({{MapPairHeight(SumSize), 0, 0},
                         [a = &addition, s = &subtraction](QPainter& p, const QRectF& area) {
                             MapPair(p, area, QStringLiteral("Сложение: строка + столбец"), *a,
-                                    QStringLiteral("Вычитание: вычитаемое в строке, разность в столбце"), *s);
+                                    QStringLiteral("Вычитание: вычитаемое и разность"), *s);
                         }});
     text(QStringLiteral("С переходом через десяток (8 + 5, 13 − 6): %1. Без перехода: %2.")
              .arg(TallyText(content.facts.crossingTen), TallyText(content.facts.notCrossingTen)),

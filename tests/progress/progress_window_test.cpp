@@ -24,6 +24,7 @@
 #include <QHeaderView>
 #include <QLayout>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTabBar>
 #include <map>
 #include <QTemporaryDir>
@@ -146,7 +147,7 @@ TEST_F(ProgressWindowTest, CsvHoldsTheTableAsSorted) {
     EXPECT_EQ(QString::fromUtf8(bytes),
               "Ученик;Дата;Время;Действие;Уровень;Минуты;Примеры;Верно;% верных;Верных в минуту\r\n"
               "Иванова Маша;06.12.2026;15:00;Вычитание — перенесено из старого файла результатов;"
-              "1 — вычитаемое и ответ до 10;3;30;27;90;9,0\r\n"
+              "1 — из чисел до 20;3;30;27;90;9,0\r\n"
               "Иванова Маша;10.12.2026;15:00;Сложение;2 — числа до 20;1;10;8;80;8,0\r\n"
               "Иванова Маша;12.12.2026;15:00;Умножение;5 — строки 2–9;2;20;15;75;7,5\r\n");
     EXPECT_TRUE(window->SaveCsv(folder_.filePath(QStringLiteral("нет такой папки/Занятия.csv"))).has_value());
@@ -495,6 +496,29 @@ TEST_F(ProgressWindowTest, TableFitsAThousandPixelWindow) {
             EXPECT_GE(table->columnWidth(DrillTableModel::Level), metrics.horizontalAdvance(level))
                 << level.toStdString();
         }
+    }
+    // One pupil's carried-over drill says so in full, whichever column the
+    // table is sorted by, and the sorted column's title keeps room for its
+    // arrow.
+    const QFontMetrics metrics(table->font());
+    const QFontMetrics titles(table->horizontalHeader()->font());
+    for (const int column : {int(DrillTableModel::Date), int(DrillTableModel::Right), int(DrillTableModel::Minutes)}) {
+        table->sortByColumn(column, Qt::AscendingOrder);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(table->horizontalScrollBar()->isVisible()) << column;
+        const int margin = table->style()->pixelMetric(QStyle::PM_HeaderMargin);
+        EXPECT_GE(table->columnWidth(column),
+                  titles.horizontalAdvance(model->headerData(column, Qt::Horizontal).toString().split('\n')[0]) +
+                      3 * margin + table->style()->pixelMetric(QStyle::PM_HeaderMarkSize))
+            << column;
+        int imported = 0;
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const QString operation = model->index(row, DrillTableModel::Operation).data().toString();
+            if (!operation.contains("перенесено из старого файла результатов")) continue;
+            ++imported;
+            EXPECT_GE(table->columnWidth(DrillTableModel::Operation), metrics.horizontalAdvance(operation)) << column;
+        }
+        EXPECT_EQ(imported, 1);
     }
 }
 
