@@ -97,9 +97,9 @@ ProgressWindow::ProgressWindow(QString journalFile, std::optional<journal::Journ
       csv_(Button(QStringLiteral("Таблица в &CSV…"), QStringLiteral("Сохранить таблицу в CSV"),
                   QStringLiteral("Сохранить таблицу занятий в файл CSV для электронной таблицы"), this)),
       pdf_(Button(QStringLiteral("Отчёт в P&DF…"), QStringLiteral("Сохранить отчёт в PDF"),
-                  QStringLiteral("Сохранить отчёт на одной странице в файл PDF"), this)),
+                  QStringLiteral("Сохранить отчёт для родителей в файл PDF: что знает ученик, что повторить, карты примеров"), this)),
       print_(Button(QStringLiteral("&Печать отчёта…"), QStringLiteral("Напечатать отчёт"),
-                    QStringLiteral("Напечатать отчёт на одной странице"), this)),
+                    QStringLiteral("Напечатать отчёт для родителей"), this)),
       unsent_(new QLabel(this)),
       message_(new QLabel(this)),
       summary_(new QLabel(this)),
@@ -179,7 +179,7 @@ ProgressWindow::ProgressWindow(QString journalFile, std::optional<journal::Journ
         // tabs never need them, and without them none is announced.
         tabs->setUsesScrollButtons(false);
         for (auto* button : tabs->findChildren<QToolButton*>()) {
-            const bool left = button->arrowType() == Qt::LeftArrow;
+            const bool left = button->objectName().contains(QLatin1String("Left"));
             button->setAccessibleName(left ? QStringLiteral("Прокрутить разделы влево")
                                            : QStringLiteral("Прокрутить разделы вправо"));
         }

@@ -81,7 +81,7 @@ def descendants(accessible, depth=0):
         if child is None:
             continue
         yield child
-        if depth < 6:
+        if depth < 9:  # the fact maps sit in a scroll area
             yield from descendants(child, depth + 1)
 
 

@@ -24,6 +24,7 @@
 #include <QHeaderView>
 #include <QLayout>
 #include <QScrollBar>
+#include <QSet>
 #include <QStyle>
 #include <QTabBar>
 #include <map>
@@ -545,8 +546,13 @@ TEST_F(ProgressWindowTest, EveryAccessibleNameIsRussian) {
     EXPECT_EQ(name(window->PeriodBox()), "Период");
     EXPECT_EQ(name(window->Pages()), "Разделы");
     EXPECT_EQ(window->Pages()->tabBar()->accessibleName(), "Разделы");
-    for (auto* button : window->Pages()->tabBar()->findChildren<QToolButton*>())
+    QSet<QString> scrollNames;
+    for (auto* button : window->Pages()->tabBar()->findChildren<QToolButton*>()) {
         EXPECT_TRUE(Russian(name(button))) << name(button).toStdString();
+        scrollNames.insert(name(button));
+    }
+    EXPECT_EQ(scrollNames.size(), window->Pages()->tabBar()->findChildren<QToolButton*>().size())
+        << "each scroll button its own name";
     for (int page = 0; page < window->Pages()->count(); ++page) {
         window->Pages()->setCurrentIndex(page);
         QStringList names;
