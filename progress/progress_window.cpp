@@ -17,10 +17,10 @@
 #include <QStandardPaths>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QToolButton>
-#include <QTableView>
-#include <QVBoxLayout>
 #include <QStyle>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <set>
 
@@ -97,7 +97,9 @@ ProgressWindow::ProgressWindow(QString journalFile, std::optional<journal::Journ
       csv_(Button(QStringLiteral("Таблица в &CSV…"), QStringLiteral("Сохранить таблицу в CSV"),
                   QStringLiteral("Сохранить таблицу занятий в файл CSV для электронной таблицы"), this)),
       pdf_(Button(QStringLiteral("Отчёт в P&DF…"), QStringLiteral("Сохранить отчёт в PDF"),
-                  QStringLiteral("Сохранить отчёт для родителей в файл PDF: что знает ученик, что повторить, карты примеров"), this)),
+                  QStringLiteral("Сохранить отчёт для родителей в файл PDF: что знает ученик, что повторить, "
+                                 "карты примеров"),
+                  this)),
       print_(Button(QStringLiteral("&Печать отчёта…"), QStringLiteral("Напечатать отчёт"),
                     QStringLiteral("Напечатать отчёт для родителей"), this)),
       unsent_(new QLabel(this)),
@@ -175,8 +177,8 @@ ProgressWindow::ProgressWindow(QString journalFile, std::optional<journal::Journ
     // The tab bar is what takes the keyboard focus and what a screen reader lists.
     if (auto* tabs = pages_->findChild<QTabBar*>()) {
         tabs->setAccessibleName(QStringLiteral("Разделы"));
-        // Qt's hidden scroll buttons of a tab bar carry English names; three
-        // tabs never need them, and without them none is announced.
+        // Three tabs never need Qt's scroll buttons; they stay hidden, but
+        // a screen reader lists them, and by Qt's English names.
         tabs->setUsesScrollButtons(false);
         for (auto* button : tabs->findChildren<QToolButton*>()) {
             const bool left = button->objectName().contains(QLatin1String("Left"));
