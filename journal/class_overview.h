@@ -25,10 +25,16 @@ struct ClassPupil {
     double minutesThisWeek = 0;     // time drilled, from the drills' lengths
     std::uint32_t daysThisWeek = 0;  // days with at least one drill
     // Right answers a minute over this week's drills, and over last week's at
-    // the same operation and level; none without drills to count.
+    // the same operation and level; none without drills to count. Both are
+    // at the operation and level drilled most this week (most drills, then
+    // most time), so that a change of level never reads as a drop.
     std::optional<double> rightPerMinuteThisWeek;
     std::optional<double> rightPerMinuteLastWeek;
+    std::uint8_t speedOperationKind = 0;  // that operation's list code, 1 to 6; 0 without drills
+    std::uint8_t speedLevel = 0;          // and its level, 1 to 5
     std::optional<double> accuracyThisWeek;  // right answers' share, 0 to 1
+    // Speed and accuracy leave practices out, which ask the facts not known
+    // yet on purpose; drills, minutes and days count them.
     // Basic facts the fluency model says the pupil knows, over every
     // operation: now, and as it stood a week and two weeks before today.
     std::uint32_t factsKnown = 0;

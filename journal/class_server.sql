@@ -28,8 +28,17 @@
 -- with its value, and it ends after it starts and no later than a day
 -- after the server's clock.
 --
--- Running the file again changes nothing; running it over the first
--- version of this schema brings it to this one, keeping every row.
+-- As each drill arrives the server keeps summaries of it, so that what a
+-- teacher reads first about a class never goes through every answer: per
+-- pupil and day the drills, their time, problems and right answers; per
+-- pupil and basic fact the fluency model's state (fluency/ in the
+-- program, judged here by the same rules from the same thresholds), and
+-- the days on which a fact's status changed. Only the server writes them;
+-- they are read as the drills are.
+--
+-- Running the file again changes nothing; running it over an earlier
+-- version of this schema brings it to this one, keeping every row and
+-- summarising the drills already there.
 
 SET client_min_messages = warning;
 BEGIN;
@@ -59,7 +68,7 @@ GRANT USAGE ON SCHEMA tsifrokrut TO tsifrokrut_pupil, tsifrokrut_teacher, tsifro
 -- The version of this schema, which the program reads to know what it
 -- talks to.
 CREATE OR REPLACE FUNCTION tsifrokrut.schema_version() RETURNS integer
-    LANGUAGE sql IMMUTABLE AS 'SELECT 3';
+    LANGUAGE sql IMMUTABLE AS 'SELECT 4';
 
 -- The school's lists, filled by the administrator alone: each pupil's role
 -- (their login name), full name and class; each teacher's role and name,
@@ -251,6 +260,341 @@ DROP TRIGGER IF EXISTS drill_complete ON tsifrokrut.drills;
 CREATE CONSTRAINT TRIGGER drill_complete AFTER INSERT ON tsifrokrut.drills
     DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION tsifrokrut.drill_complete();
 
+-- The summaries (the schema's fourth version). A pupil's day is the
+-- calendar day a drill began on by the pupil's machine's clock, as the
+-- program counts it.
+CREATE TABLE IF NOT EXISTS tsifrokrut.pupil_days (
+    owner          name NOT NULL,
+    day            date NOT NULL,
+    operation_kind smallint NOT NULL,
+    level          smallint NOT NULL,  -- 0 for practices
+    drills         integer NOT NULL,
+    milliseconds   bigint NOT NULL,    -- drilled: the chosen minutes, or less for a drill closed early
+    problems       bigint NOT NULL,
+    right_answers  bigint NOT NULL,
+    PRIMARY KEY (owner, day, operation_kind, level)
+);
+
+-- The fluency model's state of one fact of one pupil after every drill so
+-- far in order of start. `recent` holds the marks of the latest answers,
+-- oldest first: 'q' right and quick, 'r' right but slow, 'w' wrong; `run`
+-- counts the right, quick answers in a row up to the latest and `run_days`
+-- on how many days they came (a change of day counting one more).
+CREATE TABLE IF NOT EXISTS tsifrokrut.pupil_facts (
+    owner        name NOT NULL,
+    operation    smallint NOT NULL,
+    smaller      smallint NOT NULL,
+    larger       smallint NOT NULL,
+    answers      integer NOT NULL,
+    wrong        integer NOT NULL,
+    recent       text NOT NULL,
+    run          integer NOT NULL,
+    run_days     integer NOT NULL,
+    run_last_day date,
+    status       text NOT NULL CHECK (status IN ('known', 'learning', 'not-yet', 'too-few')),
+    PRIMARY KEY (owner, operation, smaller, larger)
+);
+
+-- The status a fact of a pupil came to on a day it changed: a fact's
+-- status on any day is that of its latest row up to that day.
+CREATE TABLE IF NOT EXISTS tsifrokrut.fact_changes (
+    owner     name NOT NULL,
+    operation smallint NOT NULL,
+    smaller   smallint NOT NULL,
+    larger    smallint NOT NULL,
+    day       date NOT NULL,
+    status    text NOT NULL CHECK (status IN ('known', 'learning', 'not-yet', 'too-few')),
+    PRIMARY KEY (owner, operation, smaller, larger, day)
+);
+
+-- The latest drill by start that a pupil's facts have taken: a drill that
+-- arrives late with an earlier start has the pupil's facts worked out
+-- again in order.
+CREATE TABLE IF NOT EXISTS tsifrokrut.summarised_pupils (
+    owner           name PRIMARY KEY,
+    last_started_at timestamptz,
+    last_id         uuid
+);
+
+-- The numbers of the fluency model (fluency/thresholds.h in the program,
+-- whose tests check that these agree).
+CREATE OR REPLACE FUNCTION tsifrokrut.fluency_thresholds(
+    OUT quick_milliseconds integer, OUT recent_answers integer, OUT fewest_answers integer,
+    OUT mostly_wrong_share double precision, OUT known_on_days integer)
+    LANGUAGE sql IMMUTABLE AS 'SELECT 3000, 5, 5, 0.5::double precision, 2';
+
+-- The basic fact of a problem, as the program's FactOf: a times-table pair
+-- of 2-9 by 2-9 (a division by its divisor and quotient), an addition pair
+-- of 1-10 (a subtraction by its subtrahend and difference), smaller first;
+-- no row for any other problem.
+CREATE OR REPLACE FUNCTION tsifrokrut.fact_of(operation smallint, first_number integer, second_number integer)
+    RETURNS TABLE (smaller smallint, larger smallint)
+    LANGUAGE sql IMMUTABLE AS $$
+    SELECT least(p.x, p.y)::smallint, greatest(p.x, p.y)::smallint
+    FROM (SELECT CASE WHEN operation IN (1, 3) THEN first_number::bigint ELSE second_number::bigint END AS x,
+                 CASE operation WHEN 1 THEN second_number::bigint
+                                WHEN 2 THEN first_number::bigint - second_number
+                                WHEN 3 THEN second_number::bigint
+                                WHEN 4 THEN CASE WHEN second_number <> 0 AND first_number::bigint % second_number = 0
+                                                 THEN first_number::bigint / second_number END
+                 END AS y) AS p
+    WHERE CASE WHEN operation IN (1, 2) THEN p.x BETWEEN 1 AND 10 AND p.y BETWEEN 1 AND 10
+               WHEN operation IN (3, 4) THEN p.x BETWEEN 2 AND 9 AND p.y BETWEEN 2 AND 9
+               ELSE false END
+$$;
+
+-- What the fluency model says of a fact from its state, by the thresholds
+-- given: too few answers to judge; not yet known when more than the share
+-- of the recent answers are wrong; known when every recent answer is right
+-- and quick, in a run that spans the days asked; else being learned.
+CREATE OR REPLACE FUNCTION tsifrokrut.fact_status(answers integer, recent text, run integer, run_days integer,
+                                                  fewest_answers integer, mostly_wrong_share double precision,
+                                                  known_on_days integer)
+    RETURNS text LANGUAGE sql IMMUTABLE AS $$
+    SELECT CASE WHEN answers < fewest_answers OR recent = '' THEN 'too-few'
+                WHEN (length(recent) - length(replace(recent, 'w', '')))::double precision
+                     > mostly_wrong_share * length(recent) THEN 'not-yet'
+                WHEN run >= length(recent) AND run_days >= known_on_days THEN 'known'
+                ELSE 'learning' END
+$$;
+
+-- A fact's state after the marks of one drill's answers to it, in order,
+-- given on `on_day`; the state before is all nulls for a fact not answered
+-- yet. The same steps as the program's model takes answer by answer.
+-- (A function of one row as a table, so that the query calling it takes
+-- it in whole rather than calling it row by row.)
+CREATE OR REPLACE FUNCTION tsifrokrut.fact_step(
+    was_answers integer, was_wrong integer, was_recent text, was_run integer, was_run_days integer,
+    was_run_last_day date, marks text, on_day date)
+    RETURNS TABLE (answers integer, wrong integer, recent text, run integer, run_days integer, run_last_day date,
+                   status text)
+    LANGUAGE sql IMMUTABLE AS $$
+    SELECT n.answers, n.wrong, n.recent, n.run, n.run_days, n.run_last_day,
+           tsifrokrut.fact_status(n.answers, n.recent, n.run, n.run_days, n.fewest_answers, n.mostly_wrong_share,
+                                  n.known_on_days)
+    FROM (SELECT t.fewest_answers, t.mostly_wrong_share, t.known_on_days,
+                 coalesce(was_answers, 0) + length(marks) AS answers,
+                 coalesce(was_wrong, 0) + length(marks) - length(replace(marks, 'w', '')) AS wrong,
+                 right(coalesce(was_recent, '') || marks, t.recent_answers) AS recent,
+                 -- All quick and right: the run goes on, one day more if
+                 -- it is new or on another day; else only the trailing
+                 -- right, quick answers make the run, on this day.
+                 CASE WHEN r.trailing = length(marks) THEN coalesce(was_run, 0) + r.trailing
+                      ELSE r.trailing END AS run,
+                 CASE WHEN r.trailing = length(marks)
+                      THEN coalesce(was_run_days, 0) +
+                           CASE WHEN coalesce(was_run, 0) = 0 OR on_day IS DISTINCT FROM was_run_last_day
+                                THEN 1 ELSE 0 END
+                      ELSE least(r.trailing, 1) END AS run_days,
+                 CASE WHEN r.trailing > 0 THEN on_day ELSE was_run_last_day END AS run_last_day
+          FROM tsifrokrut.fluency_thresholds() AS t,
+               LATERAL (SELECT length(marks) - length(rtrim(marks, 'q')) AS trailing) AS r) AS n
+$$;
+
+-- A drill's day and how long it ran, as the program reads them: the day it
+-- began by the machine's clock; the chosen minutes, or less for a drill
+-- closed before its time was up.
+CREATE OR REPLACE FUNCTION tsifrokrut.drill_day(started_at timestamptz, started_offset integer)
+    RETURNS date LANGUAGE sql IMMUTABLE AS $$
+    SELECT ((started_at AT TIME ZONE 'UTC') + started_offset * interval '1 second')::date
+$$;
+CREATE OR REPLACE FUNCTION tsifrokrut.drill_milliseconds(d tsifrokrut.drills)
+    RETURNS bigint LANGUAGE sql IMMUTABLE AS $$
+    SELECT CASE WHEN d.ending <> 'time-up' AND d.ended_at > d.started_at
+                THEN least(d.minutes * 60000::bigint,
+                           (extract(epoch FROM d.ended_at) * 1000)::bigint -
+                           (extract(epoch FROM d.started_at) * 1000)::bigint)
+                ELSE d.minutes * 60000::bigint END
+$$;
+
+-- One drill's answers taken into its pupil's facts, and the days their
+-- statuses changed on.
+CREATE OR REPLACE FUNCTION tsifrokrut.add_to_facts(d tsifrokrut.drills) RETURNS void
+    LANGUAGE sql SET search_path = pg_catalog, pg_temp AS $$
+    WITH given AS (
+        SELECT a.operation, f.smaller, f.larger,
+               string_agg(CASE WHEN NOT a.is_right THEN 'w' WHEN a.milliseconds <= t.quick_milliseconds THEN 'q'
+                               ELSE 'r' END, '' ORDER BY a.position) AS marks
+        FROM tsifrokrut.answers AS a
+             CROSS JOIN LATERAL tsifrokrut.fact_of(a.operation, a.first_number, a.second_number) AS f
+             CROSS JOIN tsifrokrut.fluency_thresholds() AS t
+        WHERE a.drill_id = d.id
+        GROUP BY a.operation, f.smaller, f.larger
+    ), stepped AS (
+        SELECT g.operation, g.smaller, g.larger, p.status AS was, s.*
+        FROM given AS g
+             LEFT JOIN tsifrokrut.pupil_facts AS p
+                 ON p.owner = d.owner AND p.operation = g.operation AND p.smaller = g.smaller AND p.larger = g.larger
+             CROSS JOIN LATERAL tsifrokrut.fact_step(p.answers, p.wrong, p.recent, p.run, p.run_days,
+                                                     p.run_last_day, g.marks,
+                                                     tsifrokrut.drill_day(d.started_at, d.started_offset)) AS s
+    ), kept AS (
+        INSERT INTO tsifrokrut.pupil_facts AS p
+            (owner, operation, smaller, larger, answers, wrong, recent, run, run_days, run_last_day, status)
+        SELECT d.owner, s.operation, s.smaller, s.larger, s.answers, s.wrong, s.recent, s.run, s.run_days,
+               s.run_last_day, s.status
+        FROM stepped AS s
+        ON CONFLICT (owner, operation, smaller, larger) DO UPDATE
+            SET answers = EXCLUDED.answers, wrong = EXCLUDED.wrong, recent = EXCLUDED.recent, run = EXCLUDED.run,
+                run_days = EXCLUDED.run_days, run_last_day = EXCLUDED.run_last_day, status = EXCLUDED.status
+    )
+    INSERT INTO tsifrokrut.fact_changes AS c (owner, operation, smaller, larger, day, status)
+    SELECT d.owner, s.operation, s.smaller, s.larger, tsifrokrut.drill_day(d.started_at, d.started_offset), s.status
+    FROM stepped AS s WHERE s.status IS DISTINCT FROM s.was
+    ON CONFLICT (owner, operation, smaller, larger, day) DO UPDATE SET status = EXCLUDED.status
+$$;
+
+-- A pupil's facts worked out again from every drill of theirs, in order of
+-- start.
+CREATE OR REPLACE FUNCTION tsifrokrut.summarise_facts_again(who name) RETURNS void
+    LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $$
+DECLARE
+    d tsifrokrut.drills;
+BEGIN
+    DELETE FROM tsifrokrut.pupil_facts AS f WHERE f.owner = who;
+    DELETE FROM tsifrokrut.fact_changes AS c WHERE c.owner = who;
+    d := NULL;
+    FOR d IN SELECT * FROM tsifrokrut.drills AS x WHERE x.owner = who ORDER BY x.started_at, x.id LOOP
+        PERFORM tsifrokrut.add_to_facts(d);
+    END LOOP;
+    INSERT INTO tsifrokrut.summarised_pupils AS s (owner, last_started_at, last_id)
+    VALUES (who, d.started_at, d.id)
+    ON CONFLICT (owner) DO UPDATE SET last_started_at = EXCLUDED.last_started_at, last_id = EXCLUDED.last_id;
+END
+$$;
+
+-- At commit, once the drill has passed its checks: its day's figures, and
+-- its answers into the pupil's facts. The pupil's row of
+-- summarised_pupils, locked, keeps two drills of one pupil committing at
+-- once from taking their facts one over the other.
+CREATE OR REPLACE FUNCTION tsifrokrut.drill_summarised() RETURNS trigger
+    LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
+DECLARE
+    summarised tsifrokrut.summarised_pupils;
+BEGIN
+    INSERT INTO tsifrokrut.pupil_days AS p (owner, day, operation_kind, level, drills, milliseconds, problems,
+                                            right_answers)
+    VALUES (NEW.owner, tsifrokrut.drill_day(NEW.started_at, NEW.started_offset), NEW.operation_kind, NEW.level, 1,
+            tsifrokrut.drill_milliseconds(NEW), NEW.problems, NEW.right_answers)
+    ON CONFLICT (owner, day, operation_kind, level) DO UPDATE
+        SET drills = p.drills + 1, milliseconds = p.milliseconds + EXCLUDED.milliseconds,
+            problems = p.problems + EXCLUDED.problems, right_answers = p.right_answers + EXCLUDED.right_answers;
+
+    INSERT INTO tsifrokrut.summarised_pupils (owner) VALUES (NEW.owner) ON CONFLICT (owner) DO NOTHING;
+    SELECT * INTO summarised FROM tsifrokrut.summarised_pupils AS s WHERE s.owner = NEW.owner FOR UPDATE;
+    IF summarised.last_started_at IS NULL OR (NEW.started_at, NEW.id) > (summarised.last_started_at, summarised.last_id)
+    THEN
+        PERFORM tsifrokrut.add_to_facts(NEW);
+        UPDATE tsifrokrut.summarised_pupils AS s SET last_started_at = NEW.started_at, last_id = NEW.id
+        WHERE s.owner = NEW.owner;
+    ELSIF (NEW.started_at, NEW.id) < (summarised.last_started_at, summarised.last_id) THEN
+        PERFORM tsifrokrut.summarise_facts_again(NEW.owner);
+    END IF;  -- equal: already taken, when the facts were worked out again in this transaction
+    RETURN NULL;
+END
+$$;
+DROP TRIGGER IF EXISTS drill_summarised ON tsifrokrut.drills;
+CREATE CONSTRAINT TRIGGER drill_summarised AFTER INSERT ON tsifrokrut.drills
+    DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION tsifrokrut.drill_summarised();
+
+-- What the teacher's overview reads, as the connected role: the policies
+-- below show a teacher their own classes' pupils only.
+CREATE OR REPLACE FUNCTION tsifrokrut.taught_classes() RETURNS SETOF text
+    LANGUAGE sql STABLE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
+    SELECT c.class FROM tsifrokrut.teacher_classes AS c WHERE c.role = session_user
+    UNION
+    SELECT p.class FROM tsifrokrut.pupils AS p WHERE pg_has_role(session_user, 'tsifrokrut_admin', 'MEMBER')
+    UNION
+    SELECT c.class FROM tsifrokrut.teacher_classes AS c WHERE pg_has_role(session_user, 'tsifrokrut_admin', 'MEMBER')
+    ORDER BY 1
+$$;
+
+-- Each fact a listed pupil of the class has answered by `today`, with its
+-- status as it stood at the end of that day, a week and two weeks before.
+CREATE OR REPLACE FUNCTION tsifrokrut.class_fact_statuses(class_name text, today date)
+    RETURNS TABLE (owner name, operation smallint, smaller smallint, larger smallint, status text,
+                   status_week_ago text, status_two_weeks_ago text)
+    LANGUAGE sql STABLE SECURITY INVOKER SET search_path = pg_catalog, pg_temp AS $$
+    SELECT c.owner, c.operation, c.smaller, c.larger,
+           (array_agg(c.status ORDER BY c.day DESC))[1],
+           (array_agg(c.status ORDER BY c.day DESC) FILTER (WHERE c.day <= today - 7))[1],
+           (array_agg(c.status ORDER BY c.day DESC) FILTER (WHERE c.day <= today - 14))[1]
+    FROM tsifrokrut.pupils AS p JOIN tsifrokrut.fact_changes AS c ON c.owner = p.role
+    WHERE p.class = class_name AND c.day <= today
+    GROUP BY c.owner, c.operation, c.smaller, c.larger
+$$;
+
+-- One row for each listed pupil of the class: this week (the seven days up
+-- to `today`) and last week from the day figures, and the facts known.
+-- Speed and accuracy leave practices out, which ask the facts not known on
+-- purpose; speed is at the operation and level drilled most this week
+-- (most drills, then most time), in both weeks.
+CREATE OR REPLACE FUNCTION tsifrokrut.class_pupils(class_name text, today date)
+    RETURNS TABLE (role name, full_name text, drills bigint, milliseconds bigint, days bigint,
+                   problems bigint, right_answers bigint, rate_operation_kind smallint, rate_level smallint,
+                   rate_right bigint, rate_milliseconds bigint, rate_right_last_week bigint,
+                   rate_milliseconds_last_week bigint, facts_known bigint, facts_known_week_ago bigint,
+                   facts_known_two_weeks_ago bigint, facts_practised bigint, last_day date)
+    LANGUAGE sql STABLE SECURITY INVOKER SET search_path = pg_catalog, pg_temp AS $$
+    WITH listed AS (
+        SELECT p.role, p.full_name FROM tsifrokrut.pupils AS p WHERE p.class = class_name
+    ), days AS (
+        SELECT d.* FROM listed AS l JOIN tsifrokrut.pupil_days AS d ON d.owner = l.role
+        WHERE d.day BETWEEN today - 13 AND today
+    ), week AS (
+        SELECT d.owner, sum(d.drills) AS drills, sum(d.milliseconds) AS milliseconds, count(DISTINCT d.day) AS days,
+               sum(d.problems) FILTER (WHERE d.level > 0) AS problems,
+               sum(d.right_answers) FILTER (WHERE d.level > 0) AS right_answers
+        FROM days AS d WHERE d.day > today - 7 GROUP BY d.owner
+    ), most AS (
+        SELECT DISTINCT ON (d.owner) d.owner, d.operation_kind, d.level
+        FROM days AS d WHERE d.day > today - 7 AND d.level > 0
+        GROUP BY d.owner, d.operation_kind, d.level
+        ORDER BY d.owner, sum(d.drills) DESC, sum(d.milliseconds) DESC, d.operation_kind, d.level
+    ), rates AS (
+        SELECT m.owner, m.operation_kind, m.level,
+               sum(d.right_answers) FILTER (WHERE d.day > today - 7) AS right_this,
+               sum(d.milliseconds) FILTER (WHERE d.day > today - 7) AS ms_this,
+               sum(d.right_answers) FILTER (WHERE d.day <= today - 7) AS right_last,
+               sum(d.milliseconds) FILTER (WHERE d.day <= today - 7) AS ms_last
+        FROM most AS m JOIN days AS d
+             ON d.owner = m.owner AND d.operation_kind = m.operation_kind AND d.level = m.level
+        GROUP BY m.owner, m.operation_kind, m.level
+    ), facts AS (
+        SELECT f.owner, count(*) FILTER (WHERE f.status = 'known') AS known,
+               count(*) FILTER (WHERE f.status_week_ago = 'known') AS known_week_ago,
+               count(*) FILTER (WHERE f.status_two_weeks_ago = 'known') AS known_two_weeks_ago,
+               count(*) AS practised
+        FROM tsifrokrut.class_fact_statuses(class_name, today) AS f GROUP BY f.owner
+    )
+    SELECT l.role, l.full_name, coalesce(w.drills, 0), coalesce(w.milliseconds, 0), coalesce(w.days, 0),
+           coalesce(w.problems, 0), coalesce(w.right_answers, 0), r.operation_kind, r.level,
+           r.right_this, r.ms_this, r.right_last, r.ms_last,
+           coalesce(f.known, 0), coalesce(f.known_week_ago, 0), coalesce(f.known_two_weeks_ago, 0),
+           coalesce(f.practised, 0),
+           (SELECT max(d.day) FROM tsifrokrut.pupil_days AS d WHERE d.owner = l.role AND d.day <= today)
+    FROM listed AS l
+         LEFT JOIN week AS w ON w.owner = l.role
+         LEFT JOIN rates AS r ON r.owner = l.role
+         LEFT JOIN facts AS f ON f.owner = l.role
+    ORDER BY l.full_name, l.role
+$$;
+
+-- The facts of the class most pupils do not know as `today` ends: of the
+-- pupils who have answered a fact, those whose status is not known yet;
+-- most such pupils first, then the larger share of them.
+CREATE OR REPLACE FUNCTION tsifrokrut.class_hardest_facts(class_name text, today date, most integer DEFAULT 10)
+    RETURNS TABLE (operation smallint, smaller smallint, larger smallint, pupils_not_knowing bigint,
+                   pupils_answered bigint)
+    LANGUAGE sql STABLE SECURITY INVOKER SET search_path = pg_catalog, pg_temp AS $$
+    SELECT f.operation, f.smaller, f.larger, count(*) FILTER (WHERE f.status <> 'known'), count(*)
+    FROM tsifrokrut.class_fact_statuses(class_name, today) AS f
+    GROUP BY f.operation, f.smaller, f.larger
+    HAVING count(*) FILTER (WHERE f.status <> 'known') > 0
+    ORDER BY 4 DESC, 5, f.operation, f.smaller, f.larger
+    LIMIT most
+$$;
+
 -- For the administrator, who runs them with the right to make roles:
 -- lists a pupil or a teacher, making the login role when it is not there
 -- yet. A pupil's role takes at most `connections` connections at once.
@@ -288,16 +632,29 @@ REVOKE ALL ON ALL FUNCTIONS IN SCHEMA tsifrokrut FROM PUBLIC;
 GRANT EXECUTE ON FUNCTION tsifrokrut.schema_version(), tsifrokrut.who_am_i()
     TO tsifrokrut_pupil, tsifrokrut_teacher, tsifrokrut_admin;
 GRANT EXECUTE ON FUNCTION tsifrokrut.taught_pupils() TO tsifrokrut_teacher;
-GRANT EXECUTE ON FUNCTION tsifrokrut.drill_arrives(), tsifrokrut.answers_arrive(), tsifrokrut.drill_complete()
-    TO tsifrokrut_pupil;
+GRANT EXECUTE ON FUNCTION tsifrokrut.drill_arrives(), tsifrokrut.answers_arrive(), tsifrokrut.drill_complete(),
+    tsifrokrut.drill_summarised() TO tsifrokrut_pupil;
+GRANT EXECUTE ON FUNCTION tsifrokrut.fluency_thresholds(), tsifrokrut.fact_of(smallint, integer, integer),
+    tsifrokrut.fact_status(integer, text, integer, integer, integer, double precision, integer),
+    tsifrokrut.fact_step(integer, integer, text, integer, integer, date, text, date),
+    tsifrokrut.drill_day(timestamptz, integer)
+    TO tsifrokrut_pupil, tsifrokrut_teacher, tsifrokrut_admin;
+GRANT EXECUTE ON FUNCTION tsifrokrut.taught_classes(), tsifrokrut.class_fact_statuses(text, date),
+    tsifrokrut.class_pupils(text, date), tsifrokrut.class_hardest_facts(text, date, integer)
+    TO tsifrokrut_teacher, tsifrokrut_admin;
 GRANT EXECUTE ON FUNCTION tsifrokrut.add_pupil(name, text, text, integer), tsifrokrut.add_teacher(name, text, text[])
     TO tsifrokrut_admin;
 
 REVOKE ALL ON tsifrokrut.drills, tsifrokrut.answers, tsifrokrut.pupils, tsifrokrut.teachers,
-              tsifrokrut.teacher_classes FROM PUBLIC, tsifrokrut_pupil, tsifrokrut_teacher, tsifrokrut_admin;
+              tsifrokrut.teacher_classes, tsifrokrut.pupil_days, tsifrokrut.pupil_facts, tsifrokrut.fact_changes,
+              tsifrokrut.summarised_pupils
+    FROM PUBLIC, tsifrokrut_pupil, tsifrokrut_teacher, tsifrokrut_admin;
 GRANT SELECT, INSERT ON tsifrokrut.drills, tsifrokrut.answers TO tsifrokrut_pupil;
 GRANT SELECT ON tsifrokrut.drills, tsifrokrut.answers TO tsifrokrut_teacher, tsifrokrut_admin;
 GRANT SELECT ON tsifrokrut.pupils TO tsifrokrut_pupil, tsifrokrut_teacher;
+-- The summaries are the server's to write: everyone reads them as the drills.
+GRANT SELECT ON tsifrokrut.pupil_days, tsifrokrut.pupil_facts, tsifrokrut.fact_changes
+    TO tsifrokrut_pupil, tsifrokrut_teacher, tsifrokrut_admin;
 GRANT SELECT, INSERT, UPDATE, DELETE ON tsifrokrut.pupils, tsifrokrut.teachers, tsifrokrut.teacher_classes
     TO tsifrokrut_admin;
 
@@ -306,6 +663,10 @@ ALTER TABLE tsifrokrut.answers ENABLE ROW LEVEL SECURITY;
 ALTER TABLE tsifrokrut.pupils ENABLE ROW LEVEL SECURITY;
 ALTER TABLE tsifrokrut.teachers ENABLE ROW LEVEL SECURITY;
 ALTER TABLE tsifrokrut.teacher_classes ENABLE ROW LEVEL SECURITY;
+ALTER TABLE tsifrokrut.pupil_days ENABLE ROW LEVEL SECURITY;
+ALTER TABLE tsifrokrut.pupil_facts ENABLE ROW LEVEL SECURITY;
+ALTER TABLE tsifrokrut.fact_changes ENABLE ROW LEVEL SECURITY;
+ALTER TABLE tsifrokrut.summarised_pupils ENABLE ROW LEVEL SECURITY;
 
 -- The first version let a teacher read every row.
 DROP POLICY IF EXISTS teacher_reads_all ON tsifrokrut.drills;
@@ -351,5 +712,45 @@ DROP POLICY IF EXISTS admin_keeps ON tsifrokrut.teachers;
 CREATE POLICY admin_keeps ON tsifrokrut.teachers TO tsifrokrut_admin USING (true) WITH CHECK (true);
 DROP POLICY IF EXISTS admin_keeps ON tsifrokrut.teacher_classes;
 CREATE POLICY admin_keeps ON tsifrokrut.teacher_classes TO tsifrokrut_admin USING (true) WITH CHECK (true);
+
+DO $$
+DECLARE
+    summary regclass;
+BEGIN
+    FOREACH summary IN ARRAY ARRAY['tsifrokrut.pupil_days', 'tsifrokrut.pupil_facts',
+                                   'tsifrokrut.fact_changes']::regclass[] LOOP
+        EXECUTE format('DROP POLICY IF EXISTS pupil_reads_own ON %s', summary);
+        EXECUTE format('CREATE POLICY pupil_reads_own ON %s FOR SELECT TO tsifrokrut_pupil '
+                       'USING (owner = session_user)', summary);
+        EXECUTE format('DROP POLICY IF EXISTS teacher_reads_class ON %s', summary);
+        EXECUTE format('CREATE POLICY teacher_reads_class ON %s FOR SELECT TO tsifrokrut_teacher '
+                       'USING (owner IN (SELECT tsifrokrut.taught_pupils()))', summary);
+        EXECUTE format('DROP POLICY IF EXISTS admin_reads_all ON %s', summary);
+        EXECUTE format('CREATE POLICY admin_reads_all ON %s FOR SELECT TO tsifrokrut_admin USING (true)', summary);
+    END LOOP;
+END
+$$;
+
+-- The drills already here when the summaries came (a schema of an earlier
+-- version): their days at once, each pupil's facts drill by drill in order.
+-- A pupil whose drills are summarised already is left as they are.
+DO $$
+DECLARE
+    who name;
+BEGIN
+    CREATE TEMPORARY TABLE unsummarised ON COMMIT DROP AS
+        SELECT DISTINCT d.owner FROM tsifrokrut.drills AS d
+        WHERE NOT EXISTS (SELECT FROM tsifrokrut.summarised_pupils AS s WHERE s.owner = d.owner);
+    INSERT INTO tsifrokrut.pupil_days AS p (owner, day, operation_kind, level, drills, milliseconds, problems,
+                                            right_answers)
+    SELECT d.owner, tsifrokrut.drill_day(d.started_at, d.started_offset), d.operation_kind, d.level, count(*),
+           sum(tsifrokrut.drill_milliseconds(d)), sum(d.problems), sum(d.right_answers)
+    FROM tsifrokrut.drills AS d JOIN unsummarised AS u ON u.owner = d.owner
+    GROUP BY 1, 2, 3, 4;
+    FOR who IN SELECT u.owner FROM unsummarised AS u ORDER BY 1 LOOP
+        PERFORM tsifrokrut.summarise_facts_again(who);
+    END LOOP;
+END
+$$;
 
 COMMIT;

@@ -46,7 +46,33 @@ const Queries ServerQueries{
     "FROM tsifrokrut.answers AS a ORDER BY a.drill_id",
 };
 
-const Queries& QueriesOf(Source source) { return source == Source::ClassServer ? ServerQueries : LocalQueries; }
+// The same for one pupil's role alone, bound as the one parameter.
+const Queries OwnerQueries{
+    "SELECT d.id::text, CASE WHEN p.full_name IS NULL THEN d.owner::text "
+    "WHEN (SELECT count(*) FROM tsifrokrut.pupils AS q WHERE q.full_name = p.full_name) > 1 "
+    "THEN p.full_name || ' (' || d.owner || ')' ELSE p.full_name END, "
+    "(extract(epoch FROM d.started_at) * 1000)::bigint, d.started_offset, "
+    "(extract(epoch FROM d.ended_at) * 1000)::bigint, d.operation_kind, d.operation_name, d.level, d.minutes, "
+    "d.ending, d.problems, d.right_answers, d.origin "
+    "FROM tsifrokrut.drills AS d LEFT JOIN tsifrokrut.pupils AS p ON p.role = d.owner "
+    "WHERE d.owner = ?::name ORDER BY d.started_at, d.id",
+    "SELECT a.drill_id::text, a.operation, a.is_right::int, a.first_number, a.second_number, a.milliseconds "
+    "FROM tsifrokrut.answers AS a WHERE a.owner = ?::name ORDER BY a.drill_id",
+};
+
+const Queries& QueriesOf(Source source, const std::optional<QString>& ownerRole) {
+    if (source != Source::ClassServer) return LocalQueries;
+    return ownerRole ? OwnerQueries : ServerQueries;
+}
+
+// Runs one of the queries, with the owner's role bound when one is asked.
+bool Run(QSqlQuery& q, const char* sql, Source source, const std::optional<QString>& ownerRole) {
+    q.setForwardOnly(true);
+    if (source != Source::ClassServer || !ownerRole) return q.exec(QString::fromUtf8(sql));
+    if (!q.prepare(QString::fromUtf8(sql))) return false;
+    q.addBindValue(*ownerRole);
+    return q.exec();
+}
 
 std::int64_t UtcMs(const QVariant& value, Source source) {
     if (source == Source::ClassServer) return value.isNull() ? -1 : value.toLongLong();
@@ -82,11 +108,10 @@ std::optional<QString> CheckSchema(const QSqlDatabase& db) {
         .arg(ReadSchemaVersion);
 }
 
-DrillsRead ReadDrills(const QSqlDatabase& db, Source source) {
+DrillsRead ReadDrills(const QSqlDatabase& db, Source source, const std::optional<QString>& ownerRole) {
     DrillsRead read;
     QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!q.exec(QString::fromUtf8(QueriesOf(source).drills))) {
+    if (!Run(q, QueriesOf(source, ownerRole).drills, source, ownerRole)) {
         read.failure = Unread(q.lastError(), source);
         return read;
     }
@@ -116,26 +141,27 @@ DrillsRead ReadDrills(const QSqlDatabase& db, Source source) {
     return read;
 }
 
-AnswersRead ReadAnswers(const QSqlDatabase& db, const std::vector<DrillRow>& drills, Source source) {
+AnswersRead ReadAnswers(const QSqlDatabase& db, const std::vector<DrillRow>& drills, Source source,
+                        const std::optional<QString>& ownerRole) {
     AnswersRead read;
     const auto keep = [&read](std::span<const AnswerRow> batch) {
         read.answers.insert(read.answers.end(), batch.begin(), batch.end());
     };
-    read.failure = StreamAnswers(db, drills, keep, source);
+    read.failure = StreamAnswers(db, drills, keep, source, AnswerBatchSize, ownerRole);
     GroupByDrill(read, drills.size());
     return read;
 }
 
 std::optional<QString> StreamAnswers(const QSqlDatabase& db, const std::vector<DrillRow>& drills,
-                                     const AnswerBatchTaker& take, Source source, std::size_t batchSize) {
+                                     const AnswerBatchTaker& take, Source source, std::size_t batchSize,
+                                     const std::optional<QString>& ownerRole) {
     batchSize = std::max<std::size_t>(batchSize, 1);
     QHash<QString, std::uint32_t> index;
     index.reserve(drills.size());
     for (std::uint32_t i = 0; i < drills.size(); ++i) index.insert(drills[i].id, i);
 
     QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!q.exec(QString::fromUtf8(QueriesOf(source).answers))) return Unread(q.lastError(), source);
+    if (!Run(q, QueriesOf(source, ownerRole).answers, source, ownerRole)) return Unread(q.lastError(), source);
     std::vector<AnswerRow> batch;
     batch.reserve(batchSize);
     QString lastId;

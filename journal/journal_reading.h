@@ -58,12 +58,16 @@ inline constexpr std::uint8_t Division = 4;
 enum class Source : std::uint8_t { LocalJournal, ClassServer };
 
 // The drills of an open journal by start, or why they could not be read,
-// in Russian.
+// in Russian. From the class server, every drill the connected role may
+// read, or only those of the pupil whose login role is `ownerRole` (a
+// teacher's page of one pupil); the local journal has no roles and reads
+// every drill whatever `ownerRole` says.
 struct DrillsRead {
     std::vector<DrillRow> drills;
     std::optional<QString> failure;
 };
-DrillsRead ReadDrills(const QSqlDatabase& db, Source source = Source::LocalJournal);
+DrillsRead ReadDrills(const QSqlDatabase& db, Source source = Source::LocalJournal,
+                      const std::optional<QString>& ownerRole = std::nullopt);
 
 // Every answer of the drills read before from the same journal; answers of
 // drills not among them are left out. The answers are grouped by drill in
@@ -78,8 +82,9 @@ struct AnswersRead {
 // Puts the answers in the drills' order and fills firstOfDrill; each drill's
 // answers keep their own order.
 void GroupByDrill(AnswersRead& read, std::size_t drillCount);
+// `ownerRole` as for ReadDrills: the server reads that pupil's answers only.
 AnswersRead ReadAnswers(const QSqlDatabase& db, const std::vector<DrillRow>& drills,
-                        Source source = Source::LocalJournal);
+                        Source source = Source::LocalJournal, const std::optional<QString>& ownerRole = std::nullopt);
 
 // The same answers as ReadAnswers, handed to `take` a batch of at most
 // `batchSize` at a time as they are read, for a reader that counts them and
@@ -92,7 +97,8 @@ using AnswerBatchTaker = std::function<void(std::span<const AnswerRow>)>;
 inline constexpr std::size_t AnswerBatchSize = 4096;
 std::optional<QString> StreamAnswers(const QSqlDatabase& db, const std::vector<DrillRow>& drills,
                                      const AnswerBatchTaker& take, Source source = Source::LocalJournal,
-                                     std::size_t batchSize = AnswerBatchSize);
+                                     std::size_t batchSize = AnswerBatchSize,
+                                     const std::optional<QString>& ownerRole = std::nullopt);
 
 // Whether the journal's schema is one this view reads; the reason if not.
 std::optional<QString> CheckSchema(const QSqlDatabase& db);

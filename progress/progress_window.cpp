@@ -351,7 +351,7 @@ void ProgressWindow::Refresh() {
     }
     summary_->setText(summary);
     summary_->setVisible(!summary.isEmpty());
-    charts_->Show(ChartLines(drills_, selected_));
+    charts_->Show(ChartFiguresOf(drills_, selected_, selection, now_()));
     ShowWeakFacts();
 }
 

@@ -55,13 +55,13 @@ qreal Paragraph(QPainter& painter, qreal top, const QString& text, const QFont& 
     return top + used.height();
 }
 
-void Chart(QPainter& painter, const QRectF& target, const std::vector<ChartLine>& lines, bool percent) {
+void Chart(QPainter& painter, const QRectF& target, const ChartFigures& figures, bool percent) {
     QGraphicsScene scene;
     auto* chart = new QChart;  // the scene owns it
     scene.addItem(chart);
     chart->legend()->setAlignment(Qt::AlignRight);
     chart->setMargins(QMargins(0, 0, 0, 0));
-    FillChart(*chart, lines, percent);
+    FillChart(*chart, figures, percent);
     // Laid out at twice the size it is drawn, so that its letters come out small.
     const QSizeF size = target.size() * 2;
     chart->resize(size);
@@ -251,12 +251,17 @@ std::vector<Section> Sections(QPainter& painter, const ReportContent& content, c
              .arg(TallyText(content.facts.crossingTen), TallyText(content.facts.notCrossingTen)),
          Font(10));
 
-    // The charts take what room their pages have, within reason.
+    // The charts take what room their pages have, within reason; no empty
+    // chart, but the same calm words as on screen.
+    bool anyChart = false;
     for (const bool percent : {false, true}) {
+        if (!HasPoints(content.charts, percent)) continue;
+        anyChart = true;
         sections.push_back({{150, 280, 1}, [c = &content, percent](QPainter& p, const QRectF& area) {
-                                Chart(p, area, c->lines, percent);
+                                Chart(p, area, c->charts, percent);
                             }});
     }
+    if (!anyChart) text(NoDrillsText(), Font(10));
     sections.push_back({{120, PageHeight, 1}, [](QPainter& p, const QRectF& area) { NoteBox(p, area); }});
     return sections;
 }
@@ -274,7 +279,7 @@ ReportContent MakeReport(const std::vector<journal::DrillRow>& drills, const jou
     report.days = PeriodDays(drills, selected, selection.period, now);
     report.made = now.date();
     report.summary = PeriodSummary(drills, selected);
-    report.lines = ChartLines(drills, selected);
+    report.charts = ChartFiguresOf(drills, selected, selection, now);
     if (answers != nullptr && !answers->failure) {
         report.facts = FindWeakFacts(drills, *answers, selected);
         const FluencyVerdict verdict = FluencyVerdictOf(drills, *answers, selection, now);

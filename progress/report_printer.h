@@ -29,7 +29,7 @@ struct ReportContent {
     QStringList verdict;  // what the pupil knows, a sentence an operation
     QString toPractise;   // «7 × 8, 6 × 7»; empty when nothing is to practise
     QString summary;      // the window's summary sentence
-    std::vector<ChartLine> lines;
+    ChartFigures charts;
     WeakFacts facts;
     bool anyDetail = false;  // whether any drill of the period has its answers
 };

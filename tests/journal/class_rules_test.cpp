@@ -292,7 +292,7 @@ TEST_F(ClassRulesTest, ATeacherReadsTheirOwnClassesAndTheAdministratorAll) {
         EXPECT_EQ(As(c.role, "SELECT string_agg(role, ',' ORDER BY role) FROM tsifrokrut.pupils"), c.owners)
             << c.role;
         EXPECT_EQ(As(c.role, "SELECT kind, full_name, classes FROM tsifrokrut.who_am_i()"), c.whoAmI) << c.role;
-        EXPECT_EQ(As(c.role, "SELECT tsifrokrut.schema_version()"), "3") << c.role;
+        EXPECT_EQ(As(c.role, "SELECT tsifrokrut.schema_version()"), "4") << c.role;
     }
     // Only the administrator fills the lists.
     for (const char* role : {"teacher", "pupil_a"}) {

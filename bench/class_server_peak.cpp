@@ -1,0 +1,214 @@
+// The class server at the end of a lesson: PUPILS pupils each send a
+// finished five-minute drill of ANSWERS answers at the same moment, one
+// transaction each, over a connection of their own role, WORKERS at once,
+// to a PostgreSQL the benchmark starts itself (as the tests do). The
+// statements are the program's sender's (journal/class_server.cpp): BEGIN,
+// the drill with ON CONFLICT DO NOTHING, its answers in one statement of
+// bound values, COMMIT; the schema's checks and summaries run as in a school.
+//
+//   class_server_peak [PUPILS [WORKERS [ANSWERS]]]    defaults: 1000 50 100
+//
+// Checks that every drill is stored exactly once, also after every pupil
+// sends again (as after a reply lost on the way), and prints the time of
+// the whole peak, the median and slowest send, and the CPU time the
+// server's processes took.
+#include <libpq-fe.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "postgres_server.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+const fs::path ServerSchema = fs::path(TSIFROKRUT_SOURCE) / "journal" / "class_server.sql";
+
+// As the sender writes them.
+const char* const InsertDrill =
+    "INSERT INTO tsifrokrut.drills (id, pupil, machine, started_at, started_offset, ended_at, ended_offset, "
+    "operation_kind, operation_name, level, minutes, ending, problems, right_answers) "
+    "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14) ON CONFLICT (id) DO NOTHING";
+
+std::string InsertAnswers(std::size_t rows) {
+    std::string sql =
+        "INSERT INTO tsifrokrut.answers (drill_id, position, operation, first_number, second_number, expected, "
+        "typed, value_read, is_right, milliseconds) VALUES ";
+    int parameter = 0;
+    for (std::size_t row = 0; row < rows; ++row) {
+        sql += row == 0 ? "(" : ",(";
+        for (int column = 0; column < 10; ++column) {
+            if (column > 0) sql += ',';
+            sql += '$' + std::to_string(++parameter);
+        }
+        sql += ')';
+    }
+    return sql;
+}
+
+std::string DrillId(int pupil) {
+    char id[40];
+    std::snprintf(id, sizeof id, "00000000-0000-4000-8000-%012d", pupil);
+    return id;
+}
+
+// One pupil's drill as bound values: the drill's, and its answers' ten a row.
+struct Drill {
+    std::vector<std::string> drill;
+    std::vector<std::string> answers;
+};
+
+Drill DrillOf(int pupil, int answers) {
+    const std::string id = DrillId(pupil);
+    Drill d;
+    std::vector<std::string>& a = d.answers;
+    int right = 0;
+    for (int n = 1; n <= answers; ++n) {
+        const int first = 2 + (n * 7 + pupil) % 8;
+        const int second = 2 + (n * 3) % 8;
+        const bool isRight = (n + pupil) % 9 != 0;
+        right += isRight ? 1 : 0;
+        const std::string typed = std::to_string(first * second + (isRight ? 0 : 1));
+        for (const std::string& value : {id, std::to_string(n), std::string("3"), std::to_string(first),
+                                         std::to_string(second), std::to_string(first * second), typed, typed,
+                                         std::string(isRight ? "t" : "f"), std::to_string(700 + n * 13 % 2500)})
+            a.push_back(value);
+    }
+    d.drill = {id, "Ученик", "класс-5", "2026-03-20T09:00:00.000Z", "10800", "2026-03-20T09:05:00.000Z", "10800",
+               "3", "Умножение", "3", "5", "time-up", std::to_string(answers), std::to_string(right)};
+    return d;
+}
+
+bool Exec(PGconn* connection, const std::string& sql, const std::vector<std::string>& values, bool& inserted) {
+    std::vector<const char*> pointers;
+    for (const std::string& v : values) pointers.push_back(v.c_str());
+    PGresult* result = PQexecParams(connection, sql.c_str(), static_cast<int>(pointers.size()), nullptr,
+                                    pointers.data(), nullptr, nullptr, 0);
+    const bool ok = PQresultStatus(result) == PGRES_COMMAND_OK;
+    if (!ok) std::fprintf(stderr, "%s", PQresultErrorMessage(result));
+    inserted = std::string(PQcmdTuples(result)) == "1";
+    PQclear(result);
+    return ok;
+}
+
+// Connects as the pupil and sends the drill as the program does.
+bool Send(int pupil, const Drill& d, const std::string& answersSql) {
+    const std::string service = "service=peak_" + std::to_string(pupil);
+    PGconn* connection = PQconnectdb(service.c_str());
+    bool ok = PQstatus(connection) == CONNECTION_OK;
+    if (!ok) std::fprintf(stderr, "%s", PQerrorMessage(connection));
+    bool inserted = false;
+    ok = ok && Exec(connection, "BEGIN", {}, inserted) && Exec(connection, InsertDrill, d.drill, inserted);
+    // Stored before: nothing more is sent.
+    if (ok && inserted) ok = Exec(connection, answersSql, d.answers, inserted);
+    ok = ok && Exec(connection, "COMMIT", {}, inserted);
+    PQfinish(connection);
+    return ok;
+}
+
+// CPU seconds of the server's processes so far: the postmaster's and its
+// children's now, and those of its children that have ended.
+double ServerCpuSeconds(const fs::path& dataFolder) {
+    std::ifstream pidFile(dataFolder / "postmaster.pid");
+    long postmaster = 0;
+    pidFile >> postmaster;
+    const double tick = static_cast<double>(::sysconf(_SC_CLK_TCK));
+    double seconds = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        if (!std::getline(stat, line)) continue;
+        const std::size_t close = line.rfind(')');
+        if (close == std::string::npos) continue;
+        std::istringstream fields(line.substr(close + 2));
+        std::vector<std::string> f;
+        for (std::string field; fields >> field;) f.push_back(field);
+        if (f.size() < 15) continue;
+        // From the state on: ppid is the 2nd, utime the 12th to cstime the 15th.
+        const long pid = std::stol(name);
+        const long parent = std::stol(f[1]);
+        if (pid == postmaster) {
+            seconds += (std::stod(f[11]) + std::stod(f[12]) + std::stod(f[13]) + std::stod(f[14])) / tick;
+        } else if (parent == postmaster) {
+            seconds += (std::stod(f[11]) + std::stod(f[12])) / tick;
+        }
+    }
+    return seconds;
+}
+
+double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication application(argc, argv);
+    const int pupils = argc > 1 ? std::stoi(argv[1]) : 1000;
+    const int workers = argc > 2 ? std::stoi(argv[2]) : 50;
+    const int answers = argc > 3 ? std::stoi(argv[3]) : 100;
+
+    PostgresServer server;
+    server.Sql("postgres", "CREATE DATABASE peak");
+    server.SqlFile("peak", ServerSchema);
+    server.Sql("peak", "SELECT count(tsifrokrut.add_pupil('pupil_' || n, 'Ученик ' || n, ((n - 1) / 30 + 1) || 'А')) "
+                       "FROM generate_series(1, " + std::to_string(pupils) + ") AS n");
+    std::vector<PostgresServer::Service> services;
+    for (int p = 1; p <= pupils; ++p)
+        services.push_back({"peak_" + std::to_string(p), "peak", "pupil_" + std::to_string(p)});
+    server.SetServices(services);
+
+    std::vector<Drill> drills;
+    for (int p = 1; p <= pupils; ++p) drills.push_back(DrillOf(p, answers));
+    const std::string answersSql = InsertAnswers(static_cast<std::size_t>(answers));
+
+    // Every pupil at once, then every pupil again.
+    for (int pass = 1; pass <= 2; ++pass) {
+        const double cpuBefore = ServerCpuSeconds(server.Folder() / "data");
+        std::vector<double> took(static_cast<std::size_t>(pupils));
+        std::atomic<int> next{0};
+        std::atomic<int> failures{0};
+        const auto start = Clock::now();
+        std::vector<std::thread> threads;
+        for (int w = 0; w < workers; ++w) {
+            threads.emplace_back([&] {
+                for (int p = ++next; p <= pupils; p = ++next) {
+                    const auto sent = Clock::now();
+                    if (!Send(p, drills[static_cast<std::size_t>(p - 1)], answersSql)) ++failures;
+                    took[static_cast<std::size_t>(p - 1)] = Seconds(Clock::now() - sent);
+                }
+            });
+        }
+        for (std::thread& t : threads) t.join();
+        const double wall = Seconds(Clock::now() - start);
+        const double cpu = ServerCpuSeconds(server.Folder() / "data") - cpuBefore;
+        std::sort(took.begin(), took.end());
+
+        const std::string stored = server.Sql("peak", "SELECT count(*), count(DISTINCT owner) FROM tsifrokrut.drills") +
+                                   "|" + server.Sql("peak", "SELECT count(*) FROM tsifrokrut.answers") + "|" +
+                                   server.Sql("peak", "SELECT sum(drills) FROM tsifrokrut.pupil_days");
+        const std::string expected = std::to_string(pupils) + "|" + std::to_string(pupils) + "|" +
+                                     std::to_string(pupils * answers) + "|" + std::to_string(pupils);
+        std::printf("%s: %d pupils, %d at once, %d answers a drill\n", pass == 1 ? "sent" : "sent again", pupils,
+                    workers, answers);
+        std::printf("  all in %.2f s (%.0f drills a second); a send median %.3f s, 99th %.3f s, slowest %.3f s\n",
+                    wall, pupils / wall, took[took.size() / 2], took[took.size() * 99 / 100], took.back());
+        std::printf("  server CPU %.2f s (%.1f ms a drill); stored drills|pupils|answers|summarised: %s (%s)\n", cpu,
+                    cpu * 1000.0 / pupils, stored.c_str(), stored == expected ? "each once" : "WRONG");
+        if (failures > 0 || stored != expected) return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,124 @@
+#include "class_overview.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace journal {
+
+namespace {
+
+// The first version of the server's schema that keeps the summaries read
+// here.
+constexpr int OverviewSchemaVersion = 4;
+
+QString Unread(const QSqlError& error) {
+    const QString said = error.databaseText().isEmpty() ? error.text() : error.databaseText();
+    return QStringLiteral("Обзор класса не прочитан, сервер ответил: «%1».").arg(said);
+}
+
+// Why the server cannot give the overview, if it cannot: a schema older
+// than the summaries.
+std::optional<QString> SchemaTooOld(const QSqlDatabase& db) {
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT tsifrokrut.schema_version()")) || !q.next()) return Unread(q.lastError());
+    const int version = q.value(0).toInt();
+    if (version >= OverviewSchemaVersion) return std::nullopt;
+    return QStringLiteral("Схема на сервере класса версии %1, а обзору класса нужна версия %2. Администратору: "
+                          "выполнить новый файл class_server.sql в базе данных класса.")
+        .arg(version)
+        .arg(OverviewSchemaVersion);
+}
+
+std::optional<double> PerMinute(const QVariant& right, const QVariant& milliseconds) {
+    if (right.isNull() || milliseconds.isNull() || milliseconds.toLongLong() <= 0) return std::nullopt;
+    return right.toDouble() / (milliseconds.toDouble() / 60'000.0);
+}
+
+std::uint32_t Count(const QVariant& value) { return static_cast<std::uint32_t>(value.toLongLong()); }
+
+bool KnownOperation(int operation) { return operation >= 1 && operation <= 4; }
+
+}  // namespace
+
+ClassesRead ReadTaughtClasses(const QSqlDatabase& db) {
+    ClassesRead read;
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("SELECT class FROM tsifrokrut.taught_classes() AS class"))) {
+        read.failure = Unread(q.lastError());
+        return read;
+    }
+    while (q.next()) read.classes.push_back(q.value(0).toString());
+    if (q.lastError().isValid()) read.failure = Unread(q.lastError());
+    return read;
+}
+
+ClassOverview ReadClassOverview(const QSqlDatabase& db, const QString& className, const QDate& today) {
+    ClassOverview overview;
+    overview.className = className;
+    if ((overview.failure = SchemaTooOld(db))) return overview;
+
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral(
+        "SELECT role, full_name, drills, milliseconds, days, problems, right_answers, rate_operation_kind, "
+        "rate_level, rate_right, rate_milliseconds, rate_right_last_week, rate_milliseconds_last_week, facts_known, "
+        "facts_known_week_ago, facts_known_two_weeks_ago, facts_practised, last_day "
+        "FROM tsifrokrut.class_pupils(?::text, ?::date)"));
+    q.addBindValue(className);
+    q.addBindValue(today);
+    if (!q.exec()) {
+        overview.failure = Unread(q.lastError());
+        return overview;
+    }
+    while (q.next()) {
+        ClassPupil p;
+        p.role = q.value(0).toString();
+        p.fullName = q.value(1).toString();
+        p.drillsThisWeek = Count(q.value(2));
+        p.minutesThisWeek = q.value(3).toDouble() / 60'000.0;
+        p.daysThisWeek = Count(q.value(4));
+        if (q.value(5).toLongLong() > 0) p.accuracyThisWeek = q.value(6).toDouble() / q.value(5).toDouble();
+        p.speedOperationKind = static_cast<std::uint8_t>(q.value(7).toUInt());
+        p.speedLevel = static_cast<std::uint8_t>(q.value(8).toUInt());
+        p.rightPerMinuteThisWeek = PerMinute(q.value(9), q.value(10));
+        p.rightPerMinuteLastWeek = PerMinute(q.value(11), q.value(12));
+        p.factsKnown = Count(q.value(13));
+        p.factsKnownWeekAgo = Count(q.value(14));
+        p.factsKnownTwoWeeksAgo = Count(q.value(15));
+        p.factsPractised = Count(q.value(16));
+        if (!q.value(17).isNull()) p.lastDay = q.value(17).toDate();
+        overview.pupils.push_back(std::move(p));
+    }
+    if (q.lastError().isValid()) {
+        overview.failure = Unread(q.lastError());
+        return overview;
+    }
+
+    QSqlQuery hardest(db);
+    hardest.setForwardOnly(true);
+    hardest.prepare(QStringLiteral("SELECT operation, smaller, larger, pupils_not_knowing, pupils_answered "
+                                   "FROM tsifrokrut.class_hardest_facts(?::text, ?::date, 10)"));
+    hardest.addBindValue(className);
+    hardest.addBindValue(today);
+    if (!hardest.exec()) {
+        overview.failure = Unread(hardest.lastError());
+        return overview;
+    }
+    while (hardest.next()) {
+        const int operation = hardest.value(0).toInt();
+        if (!KnownOperation(operation)) continue;
+        ClassFact f;
+        f.fact = {static_cast<fluency::Operation>(operation), static_cast<std::uint8_t>(hardest.value(1).toUInt()),
+                  static_cast<std::uint8_t>(hardest.value(2).toUInt())};
+        f.pupilsNotKnowing = Count(hardest.value(3));
+        f.pupilsAnswered = Count(hardest.value(4));
+        overview.hardestFacts.push_back(f);
+    }
+    if (hardest.lastError().isValid()) overview.failure = Unread(hardest.lastError());
+    return overview;
+}
+
+}  // namespace journal
