@@ -290,7 +290,12 @@ ReportContent MakeReport(const std::vector<journal::DrillRow>& drills, const jou
     return report;
 }
 
-QString ReportFileName(const ReportContent& content) { return progress::ReportFileName(content.pupil, content.days); }
+QString ReportFileName(const ReportContent& content) {
+    // «весь класс» is said within a sentence; a file name starts with a capital.
+    QString who = content.pupil;
+    if (!who.isEmpty()) who[0] = who[0].toUpper();
+    return progress::ReportFileName(who, content.days);
+}
 
 bool PrintReport(const ReportContent& content, QPrinter& printer) {
     printer.setPageOrientation(QPageLayout::Portrait);

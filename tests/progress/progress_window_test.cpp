@@ -247,9 +247,10 @@ std::vector<QImage> PdfPages(const QString& pdf, const QString& prefix, int dpi)
     return pages;
 }
 
-// The lowest row of a page with anything on it, from the top, 0 to 1.
+// The lowest row of a page with anything on it, from the top, 0 to 1,
+// above the page's number at its foot.
 double InkedDepth(const QImage& page) {
-    for (int y = page.height() - 1; y >= 0; --y) {
+    for (int y = page.height() * 93 / 100; y >= 0; --y) {
         for (int x = 0; x < page.width(); ++x) {
             if (qGray(page.pixel(x, y)) < 200) return static_cast<double>(y) / page.height();
         }
@@ -309,6 +310,34 @@ TEST_F(ProgressWindowTest, ReportForAParent) {
         }
     }
     EXPECT_GT(yellowPixels, 30);
+
+    // Other pupils and periods fill their pages too: the whole class with
+    // no verdict, a pupil without an answer, a period without a drill.
+    struct Case {
+        int yearsOn;
+        const char* pupil;
+        const char* period;
+    };
+    const Case cases[] = {
+        {0, "Весь класс", "Всё время"},
+        {0, "Петров Коля", "Последняя неделя"},
+        {1, "Иванова Маша", "Последняя неделя"},
+    };
+    for (const Case& c : cases) {
+        window->SetClock([years = c.yearsOn] { return fixture::FixtureNow().addYears(years); });
+        Pick(window->PupilBox(), QString::fromUtf8(c.pupil));
+        Pick(window->PeriodBox(), QString::fromUtf8(c.period));
+        const QString other = folder_.filePath(QStringLiteral("other.pdf"));
+        ASSERT_FALSE(window->SavePdf(other));
+        const std::vector<QImage> otherPages = PdfPages(other, folder_.filePath(QStringLiteral("other")), 40);
+        ASSERT_FALSE(otherPages.empty()) << c.pupil;
+        for (std::size_t p = 0; p < otherPages.size(); ++p)
+            EXPECT_GT(InkedDepth(otherPages[p]), 0.75) << c.pupil << " " << c.period << ", page " << p + 1;
+        EXPECT_TRUE(PdfText(other).contains("Заметка учителя")) << c.pupil;
+        EXPECT_TRUE(ReportFileName(window->Report()).startsWith(QString::fromUtf8(c.pupil) + ", ")) << c.pupil;
+        for (const QString& name : QDir(folder_.path()).entryList({QStringLiteral("other-*.png")}))
+            QFile::remove(folder_.filePath(name));
+    }
 }
 
 // The report draws only the charts with a point, and for a period without
