@@ -461,12 +461,15 @@ void ProgressWindow::AskPdf() {
 }
 
 void ProgressWindow::AskPrint() {
+    const ReportContent report = Report();
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageSize(QPageSize(QPageSize::A4));
+    // The job's name, and the file's when printed to one: the pupil and the days.
+    printer.setDocName(ReportFileName(report).chopped(4));
     QPrintDialog dialog(&printer, this);
     dialog.setWindowTitle(QStringLiteral("Печать отчёта"));
     if (dialog.exec() != QDialog::Accepted) return;
-    PrintReport(Report(), printer);
+    PrintReport(report, printer);
 }
 
 }  // namespace progress
