@@ -1,17 +1,16 @@
 #include "class_figures.h"
 
-#include <QLocale>
 #include <cmath>
+
+#include "russian_numbers.h"
 
 namespace progress {
 
 namespace {
 
-QLocale Russian() {
-    QLocale russian(QLocale::Russian, QLocale::Russia);
-    russian.setNumberOptions(QLocale::OmitGroupSeparator);
-    return russian;
-}
+// The verb agrees with the count of pupils as a noun would: «не знает 1
+// из 25», «не знает 21 из 25», «не знают 12 из 25».
+constexpr Noun NotKnowing{"не знает", "не знают", "не знают", "не знают"};
 
 }  // namespace
 
@@ -40,10 +39,8 @@ QStringList MarksOf(const PupilFigures& figures) {
     if (figures.neverDrilled) {
         marks << QStringLiteral("занятий ещё не было");
     } else if (figures.away) {
-        const std::int64_t days = *figures.daysSinceLastDrill;
-        marks << QStringLiteral("не занимается %1 %2")
-                     .arg(days)
-                     .arg(Plural(days, QStringLiteral("день"), QStringLiteral("дня"), QStringLiteral("дней")));
+        marks << QStringLiteral("не занимается ") +
+                     Counted(static_cast<std::uint64_t>(*figures.daysSinceLastDrill), nouns::Day);
     }
     return marks;
 }
@@ -61,27 +58,16 @@ std::int64_t MarksRank(const PupilFigures& figures) {
     return rank;
 }
 
-QString Plural(std::int64_t n, const QString& one, const QString& few, const QString& many) {
-    const std::int64_t last = std::llabs(n) % 10;
-    const std::int64_t lastTwo = std::llabs(n) % 100;
-    if (lastTwo >= 11 && lastTwo <= 14) return many;
-    if (last == 1) return one;
-    if (last >= 2 && last <= 4) return few;
-    return many;
-}
-
 QString SignedChange(double change, int decimals) {
     const double scale = std::pow(10.0, decimals);
     const double rounded = std::round(change * scale) / scale;
     if (rounded == 0) return QStringLiteral("0");
-    const QString magnitude = Russian().toString(std::fabs(rounded), 'f', decimals);
+    const QString magnitude = Decimal(std::fabs(rounded), decimals);
     return (rounded > 0 ? QStringLiteral("+") : QStringLiteral("−")) + magnitude;
 }
 
 QString HardestFactLine(const journal::ClassFact& fact) {
-    // «не знает 21 из 25»: the verb agrees with the count as a noun would.
-    const QString verb = Plural(fact.pupilsNotKnowing, QStringLiteral("не знает"), QStringLiteral("не знают"),
-                                QStringLiteral("не знают"));
+    const QString verb = NounIn(FormAfter(fact.pupilsNotKnowing), NotKnowing);
     return QStringLiteral("%1 — %2 %3 из %4")
         .arg(QString::fromStdString(fluency::FactText(fact.fact)), verb)
         .arg(fact.pupilsNotKnowing)

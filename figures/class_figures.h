@@ -53,10 +53,6 @@ QStringList MarksOf(const PupilFigures& figures);
 // a pupil without marks.
 std::int64_t MarksRank(const PupilFigures& figures);
 
-// The Russian noun (or verb) form that goes with `n`: one «день», few
-// «дня», many «дней».
-QString Plural(std::int64_t n, const QString& one, const QString& few, const QString& many);
-
 // A change with its sign, as a teacher reads it: «+1,5», «−0,5», «0».
 QString SignedChange(double change, int decimals);
 

@@ -79,11 +79,7 @@ QString ClassOverviewModel::Text(int row, int column) const {
         case Week: {
             if (p.drillsThisWeek == 0) return QStringLiteral("нет занятий");
             const auto minutes = static_cast<std::int64_t>(std::lround(p.minutesThisWeek));
-            return QStringLiteral("%1 %2, %3 мин")
-                .arg(p.drillsThisWeek)
-                .arg(Plural(p.drillsThisWeek, QStringLiteral("занятие"), QStringLiteral("занятия"),
-                            QStringLiteral("занятий")))
-                .arg(minutes);
+            return Counted(p.drillsThisWeek, nouns::Drill) + QStringLiteral(", %1 мин").arg(minutes);
         }
         case Days:
             return QString::number(p.daysThisWeek);

@@ -19,6 +19,7 @@
 
 #include "class_overview_model.h"
 #include "figures/class_figures.h"
+#include "figures/period_words.h"
 #include "free_file_name.h"
 #include "journal/csv_writer.h"
 
@@ -54,6 +55,8 @@ std::string Maybe(const std::optional<double>& value, int decimals, double scale
     return value ? Number(*value * scale, decimals) : std::string();
 }
 
+const QString Pdf = QStringLiteral(".pdf");
+
 QString DocumentsFile(const QString& name) {
     return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(name);
 }
@@ -63,12 +66,12 @@ QString DocumentsFile(const QString& name) {
 ClassOverviewPage::ClassOverviewPage(QWidget* parent)
     : QWidget(parent),
       classes_(new QComboBox(this)),
-      csv_(Button(QStringLiteral("Таблица в &CSV…"), QStringLiteral("Сохранить таблицу класса в CSV"),
+      csv_(Button(QStringLiteral("Та&блица в CSV…"), QStringLiteral("Сохранить таблицу класса в CSV"),
                   QStringLiteral("Сохранить таблицу учеников класса в файл CSV для электронной таблицы"), this)),
-      pdf_(Button(QStringLiteral("Сводка в P&DF…"), QStringLiteral("Сохранить сводку по классу в PDF"),
+      pdf_(Button(QStringLiteral("Сводка к&ласса в PDF…"), QStringLiteral("Сохранить сводку по классу в PDF"),
                   QStringLiteral("Сохранить трудные примеры и таблицу учеников класса в файл PDF"), this)),
       reportPeriods_(new QComboBox(this)),
-      parents_(Button(QStringLiteral("Отчёты для &родителей…"), QStringLiteral("Отчёты для родителей"),
+      parents_(Button(QStringLiteral("От&чёты для родителей…"), QStringLiteral("Отчёты для родителей"),
                       QStringLiteral("Сохранить отчёт каждого ученика класса для родителей в файлы PDF в "
                                      "выбранной папке"),
                       this)),
@@ -131,7 +134,7 @@ ClassOverviewPage::ClassOverviewPage(QWidget* parent)
     top->addWidget(pdf_);
     top->addSpacing(12);
     top->addWidget(parents_);
-    top->addWidget(Caption(QStringLiteral("за пери&од:"), reportPeriods_, this));
+    top->addWidget(Caption(QStringLiteral("за пер&иод:"), reportPeriods_, this));
     top->addWidget(reportPeriods_);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
@@ -279,9 +282,10 @@ ClassOverviewPage::ReportsWritten ClassOverviewPage::WriteParentsReports(const Q
                 return written;
             }
         }
-        const PupilReport report = reportMaker_(pupil, period);
-        const QString file = FreeFileName(dir, FileNamePart(name + QStringLiteral(", ") + report.dates), QStringLiteral(".pdf"));
-        if (const auto failure = SaveReportPdf(report.content, file)) {
+        const ReportContent report = reportMaker_(pupil, period);
+        const QString usual = ReportFileName(report);
+        const QString file = FreeFileName(dir, usual.chopped(Pdf.size()), Pdf);
+        if (const auto failure = SaveReportPdf(report, file)) {
             written.failure = failure;
             return written;
         }
@@ -294,20 +298,24 @@ ClassOverviewPage::ReportsWritten ClassOverviewPage::WriteParentsReports(const Q
     return written;
 }
 
+QString ClassOverviewPage::FileName(const QString& suffix) const {
+    // «Класс 3Б, 07–13.12.2026.pdf», as a pupil's report is named.
+    return ReportFileName(QStringLiteral("Класс ") + className_, {today_.addDays(-6), today_}).chopped(Pdf.size()) +
+           suffix;
+}
+
 void ClassOverviewPage::AskCsv() {
-    const QString file = QFileDialog::getSaveFileName(
-        this, QStringLiteral("Сохранить таблицу класса"),
-        DocumentsFile(FileNamePart(QStringLiteral("Класс %1, %2.csv").arg(className_, today_.toString(QStringLiteral("dd.MM.yyyy"))))),
-        QStringLiteral("Таблица CSV (*.csv)"));
+    const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Сохранить таблицу класса"),
+                                                      DocumentsFile(FileName(QStringLiteral(".csv"))),
+                                                      QStringLiteral("Таблица CSV (*.csv)"));
     if (file.isEmpty()) return;
     if (const auto failure = SaveCsv(file)) QMessageBox::warning(this, QStringLiteral("Ошибка"), *failure);
 }
 
 void ClassOverviewPage::AskPdf() {
-    const QString file = QFileDialog::getSaveFileName(
-        this, QStringLiteral("Сохранить сводку по классу"),
-        DocumentsFile(FileNamePart(QStringLiteral("Класс %1, %2.pdf").arg(className_, today_.toString(QStringLiteral("dd.MM.yyyy"))))),
-        QStringLiteral("Документ PDF (*.pdf)"));
+    const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Сохранить сводку по классу"),
+                                                      DocumentsFile(FileName(Pdf)),
+                                                      QStringLiteral("Документ PDF (*.pdf)"));
     if (file.isEmpty()) return;
     if (const auto failure = SavePdf(file)) QMessageBox::warning(this, QStringLiteral("Ошибка"), *failure);
 }

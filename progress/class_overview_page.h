@@ -22,13 +22,6 @@ namespace progress {
 
 class ClassOverviewModel;
 
-// One pupil's report for their parents, as the pupil's pages make it, and
-// the dates it covers for its file's name («14.11.2026–13.12.2026»).
-struct PupilReport {
-    ReportContent content;
-    QString dates;
-};
-
 // The teacher's first page: the class's hardest facts above a table of its
 // pupils' week, sortable by every column; a row opens that pupil's pages.
 // The table goes to CSV or a PDF, and every pupil's report for their
@@ -48,7 +41,7 @@ public:
 
     // Makes a pupil's report for their parents over a period; without one
     // the parents' reports are not offered.
-    using PupilReportMaker = std::function<PupilReport(const journal::ClassPupil&, Period)>;
+    using PupilReportMaker = std::function<ReportContent(const journal::ClassPupil&, Period)>;
     void SetPupilReports(PupilReportMaker maker);
     void EnableParentsReports(bool enabled);
 
@@ -71,7 +64,8 @@ public:
     std::optional<QString> SavePdf(const QString& file) const;
 
     // Writes every pupil's report for their parents over the period chosen
-    // to `folder`, one PDF each, never over a file that is there; `progress`
+    // to `folder`, one PDF each under its usual name (ReportFileName), never
+    // over a file that is there; `progress`
     // (if any) shows how far it got and may cancel it.
     struct ReportsWritten {
         QStringList files;
@@ -89,6 +83,7 @@ private:
     void AskPdf();
     void AskParentsReports();
     void UpdateButtons();
+    QString FileName(const QString& suffix) const;
 
     QString className_;
     QDate today_;

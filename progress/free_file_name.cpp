@@ -5,14 +5,6 @@
 
 namespace progress {
 
-QString FileNamePart(const QString& text) {
-    QString part = text;
-    for (QChar& c : part) {
-        if (c == u'/' || c == u'\\' || c.category() == QChar::Other_Control) c = u'-';
-    }
-    return part.trimmed();
-}
-
 QString FreeFileName(const QDir& folder, const QString& base, const QString& suffix) {
     QString name = base + suffix;
     for (int n = 2; QFileInfo::exists(folder.filePath(name)); ++n)

@@ -6,10 +6,6 @@ class QDir;
 
 namespace progress {
 
-// `text` made fit to be part of a file's name: a slash, a backslash or a
-// control character becomes «-», and blanks at its ends go.
-QString FileNamePart(const QString& text);
-
 // A name in `folder` that no file has yet, so that nothing is overwritten
 // silently: «base.pdf», else «base (2).pdf», «base (3).pdf» and so on.
 // `suffix` comes with its dot.

@@ -78,10 +78,8 @@ public:
     // `classes`.
     void ShowClass(const std::vector<QString>& classes, const journal::ClassOverview& overview, const QDate& today);
 
-    // The report of what is shown now, and of a pupil (or the whole class)
-    // and a period.
+    // The report of what is shown now.
     ReportContent Report() const;
-    ReportContent ReportOf(const Selection& selection) const;
 
     // Writes the table, or the report, to a file without asking; why not.
     std::optional<QString> SaveCsv(const QString& file) const;
@@ -95,6 +93,7 @@ private:
     void Load();
     void FillPupils();
     void Refresh();
+    void FitColumns();
     void ShowWeakFacts();
     void ShowFluency();
     void StartPractice();
@@ -107,7 +106,7 @@ private:
     void ReadClass(const QString& className);
     void OpenPupil(const journal::ClassPupil& pupil);
     void ShowPageControls();
-    PupilReport ParentsReport(const journal::ClassPupil& pupil, Period period) const;
+    ReportContent ParentsReport(const journal::ClassPupil& pupil, Period period) const;
     Selection CurrentSelection() const;
 
     const QString journalFile_;
@@ -121,7 +120,6 @@ private:
     std::vector<std::uint32_t> selected_;
     std::optional<QString> failure_;
     std::vector<QString> faults_;
-    bool empty_ = false;
     bool answersRead_ = false;
 
     QComboBox* pupils_;

@@ -237,9 +237,9 @@ TEST(ClassOverviewPage, ParentsReportsNeverOverwriteAndStopWhenCancelled) {
     page.SetPupilReports([&](const journal::ClassPupil& pupil, Period period) {
         EXPECT_EQ(period, Period::Month) << "the period chosen, a month at first";
         ++made;
-        PupilReport report;
-        report.content.pupil = pupil.fullName;
-        report.dates = QStringLiteral("13.11.2026–13.12.2026");
+        ReportContent report;
+        report.pupil = pupil.fullName;
+        report.days = {QDate(2026, 11, 13), Today};
         return report;
     });
     page.EnableParentsReports(true);
@@ -251,24 +251,24 @@ TEST(ClassOverviewPage, ParentsReportsNeverOverwriteAndStopWhenCancelled) {
     EXPECT_FALSE(first.cancelled);
     EXPECT_EQ(first.files.size(), 4);
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files, QDir::Name),
-              (QStringList{"Иванова Маша, 13.11.2026–13.12.2026.pdf", "Орлова Аня, 13.11.2026–13.12.2026.pdf",
-                           "Петров Коля, 13.11.2026–13.12.2026.pdf", "Сидоров Петя, 13.11.2026–13.12.2026.pdf"}));
+              (QStringList{"Иванова Маша, 13.11–13.12.2026.pdf", "Орлова Аня, 13.11–13.12.2026.pdf",
+                           "Петров Коля, 13.11–13.12.2026.pdf", "Сидоров Петя, 13.11–13.12.2026.pdf"}));
     EXPECT_TRUE(PdfText(first.files[2]).contains(QStringLiteral("Ученик: Петров Коля")));
 
     // Again into the same folder, cancelled after two: two new files beside the old ones.
     made = 0;
     page.SetPupilReports([&](const journal::ClassPupil& pupil, Period) {
         if (++made == 2) progress.cancel();
-        PupilReport report;
-        report.content.pupil = pupil.fullName;
-        report.dates = QStringLiteral("13.11.2026–13.12.2026");
+        ReportContent report;
+        report.pupil = pupil.fullName;
+        report.days = {QDate(2026, 11, 13), Today};
         return report;
     });
     const ClassOverviewPage::ReportsWritten second = page.WriteParentsReports(folder.path(), &progress);
     EXPECT_TRUE(second.cancelled);
     EXPECT_EQ(made, 2);
-    EXPECT_EQ(second.files, (QStringList{folder.filePath("Иванова Маша, 13.11.2026–13.12.2026 (2).pdf"),
-                                         folder.filePath("Орлова Аня, 13.11.2026–13.12.2026 (2).pdf")}));
+    EXPECT_EQ(second.files, (QStringList{folder.filePath("Иванова Маша, 13.11–13.12.2026 (2).pdf"),
+                                         folder.filePath("Орлова Аня, 13.11–13.12.2026 (2).pdf")}));
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), 6);
 
     const ClassOverviewPage::ReportsWritten nowhere =
@@ -353,12 +353,12 @@ TEST_F(ClassPageInWindowTest, ParentsReportsAreThePupilsOwnReports) {
     ASSERT_EQ(written.files.size(), 4);
     // Коля's first drill was forty days back; Петя has none, so no first day.
     const QStringList names = QDir(folder.path()).entryList(QDir::Files, QDir::Name);
-    EXPECT_TRUE(names.contains(QStringLiteral("Петров Коля, 03.11.2026–13.12.2026.pdf"))) << names.join(u'\n').toStdString();
-    EXPECT_TRUE(names.contains(QStringLiteral("Сидоров Петя, по 13.12.2026.pdf"))) << names.join(u'\n').toStdString();
-    const QString kolya = PdfText(folder.filePath(QStringLiteral("Петров Коля, 03.11.2026–13.12.2026.pdf")));
-    for (const char* expected : {"Ученик: Петров Коля", "за всё время", "Занятий: 2"})
+    EXPECT_TRUE(names.contains(QStringLiteral("Петров Коля, 03.11–13.12.2026.pdf"))) << names.join(u'\n').toStdString();
+    EXPECT_TRUE(names.contains(QStringLiteral("Сидоров Петя, 13.12.2026.pdf"))) << names.join(u'\n').toStdString();
+    const QString kolya = PdfText(folder.filePath(QStringLiteral("Петров Коля, 03.11–13.12.2026.pdf")));
+    for (const char* expected : {"Ученик: Петров Коля", "за всё время", "2 занятия"})
         EXPECT_TRUE(kolya.contains(QString::fromUtf8(expected))) << expected << " in\n" << kolya.toStdString();
-    const QString petya = PdfText(folder.filePath(QStringLiteral("Сидоров Петя, по 13.12.2026.pdf")));
+    const QString petya = PdfText(folder.filePath(QStringLiteral("Сидоров Петя, 13.12.2026.pdf")));
     EXPECT_TRUE(petya.contains(QStringLiteral("За этот период занятий нет."))) << petya.toStdString();
 }
 
