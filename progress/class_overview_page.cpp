@@ -182,7 +182,7 @@ void ClassOverviewPage::Show(const journal::ClassOverview& overview, const QDate
     }
     QStringList lines;
     for (const journal::ClassFact& fact : hardestFacts_) lines << HardestFactLine(fact);
-    hardest_->setText(lines.isEmpty() ? QStringLiteral("Трудные примеры класса: пока нет примеров, которых класс не знает.")
+    hardest_->setText(lines.isEmpty() ? QStringLiteral("Трудных примеров у класса пока нет.")
                                       : QStringLiteral("Трудные примеры класса: ") + lines.join(QStringLiteral("; ")) +
                                             QLatin1Char('.'));
     hardest_->setVisible(!overview.failure);

@@ -96,7 +96,7 @@ qreal Title(QPainter& painter, const ClassReportContent& content) {
                            russian.toString(QDate::currentDate(), QStringLiteral("dd.MM.yyyy"))),
                   Font(10));
     const QString facts = content.hardestFacts.isEmpty()
-                              ? QStringLiteral("Трудные примеры класса: пока нет примеров, которых класс не знает.")
+                              ? QStringLiteral("Трудных примеров у класса пока нет.")
                               : QStringLiteral("Трудные примеры класса: ") + content.hardestFacts.join(QStringLiteral("; ")) +
                                     QLatin1Char('.');
     y = Paragraph(painter, y, facts, Font(10));

@@ -114,6 +114,10 @@ TEST(ClassOverviewPage, ShowsEveryPupilWithTheirMarksAndTheHardestFacts) {
     EXPECT_EQ(table.model()->index(2, ClassOverviewModel::Marks).data(Qt::AccessibleTextRole).toString(),
               "нужна помощь; не занимается 4 дня");
     EXPECT_GE(table.rowHeight(2), 2 * table.fontMetrics().height()) << "two marks, both lines shown";
+    journal::ClassOverview none = Overview();
+    none.hardestFacts.clear();
+    page.Show(none, Today);
+    EXPECT_EQ(page.HardestFacts()->text(), "Трудных примеров у класса пока нет.");
     for (const QWidget* w : std::initializer_list<const QWidget*>{page.ClassBox(), page.Table(), page.CsvButton(),
                                                                   page.PdfButton(), page.ParentsButton(),
                                                                   page.ReportPeriodBox(), page.HardestFacts()})
