@@ -178,7 +178,8 @@ TEST_F(ProgressServerTest, TheTeachersClassPageListsOnlyTheirClasssPupils) {
                 "pupil_d");
     server->SetServices({{"teacher", "two_classes", "teacher"},
                          {"teacher_4a", "two_classes", "teacher_4a"},
-                         {"pupil_a", "two_classes", "pupil_a"}});
+                         {"pupil_a", "two_classes", "pupil_a"},
+                         {"admin", "two_classes", "admin"}});
 
     const auto window = Open(folder.filePath("journal.sqlite"), "teacher");
     ClassOverviewPage& page = *window->ClassPage();
@@ -205,6 +206,18 @@ TEST_F(ProgressServerTest, TheTeachersClassPageListsOnlyTheirClasssPupils) {
     EXPECT_EQ(other->ClassPage()->ClassBox()->currentText(), "4А");
     ASSERT_EQ(other->ClassPage()->Table()->model()->rowCount(), 1);
     EXPECT_EQ(other->ClassPage()->Model().PupilAt(0).fullName, "Орлова Аня");
+
+    // The administrator reads every class, one at a time.
+    const auto admin = Open(folder.filePath("journal.sqlite"), "admin");
+    ClassOverviewPage& school = *admin->ClassPage();
+    ASSERT_EQ(admin->Pages()->currentWidget(), &school);
+    EXPECT_TRUE(school.ClassBox()->isEnabled());
+    ASSERT_EQ(school.ClassBox()->count(), 2);
+    EXPECT_EQ(school.Table()->model()->rowCount(), 3) << "3Б first";
+    school.ClassBox()->setCurrentIndex(1);
+    ASSERT_EQ(school.Table()->model()->rowCount(), 1);
+    EXPECT_EQ(school.Model().PupilAt(0).fullName, "Орлова Аня");
+    EXPECT_EQ(school.Model().PupilAt(0).drillsThisWeek, 1u);
 
     const auto pupil = Open(folder.filePath("journal.sqlite"), "pupil_a");
     EXPECT_EQ(pupil->Pages()->count(), 3) << "no class page for a pupil";
