@@ -275,7 +275,8 @@ ClassOverviewPage::ReportsWritten ClassOverviewPage::WriteParentsReports(const Q
         const journal::ClassPupil& pupil = model_->PupilAt(sorted_->mapToSource(sorted_->index(row, 0)).row());
         const QString name = ClassOverviewModel::NameOf(pupil);
         if (progress != nullptr) {
-            progress->setLabelText(QStringLiteral("Отчёт для родителей: %1 (%2 из %3)").arg(name).arg(row + 1).arg(count));
+            progress->setLabelText(QStringLiteral("Отчёт для родителей: %1 (%2 из %3)")
+                                       .arg(name, QString::number(row + 1), QString::number(count)));
             progress->setValue(row);
             if (progress->wasCanceled()) {
                 written.cancelled = true;
