@@ -3,6 +3,7 @@
 // that pupil's pages, the CSV, the PDF and the parents' reports.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QScrollBar>
@@ -343,6 +344,29 @@ TEST_F(ClassPageInWindowTest, EnterOnARowOpensThatPupilsPages) {
     QTest::keyClick(&table, Qt::Key_Return);
     EXPECT_EQ(window->Pages()->currentWidget(), &page);
     EXPECT_EQ(page.Message()->text(), "У ученика «Сидоров Петя» пока нет ни одного занятия.");
+}
+
+// Tab goes from the class through the buttons and the hardest facts to the
+// table, each control named for a screen reader; the pupil's hidden
+// choices are not in the way.
+TEST_F(ClassPageInWindowTest, EveryControlNamedAndReachedByTab) {
+    const auto window = Open();
+    window->ShowClass({QStringLiteral("3Б"), QStringLiteral("3В")}, Overview(), Today);
+    window->activateWindow();
+    window->ClassPage()->ClassBox()->setFocus();
+    QStringList reached;
+    for (int i = 0; i < 12; ++i) {
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        const QString name = focus->accessibleName().isEmpty() ? focus->metaObject()->className() : focus->accessibleName();
+        if (reached.contains(name)) break;
+        reached << name;
+        QTest::keyClick(focus, Qt::Key_Tab);
+    }
+    EXPECT_EQ(reached.mid(0, 7),
+              (QStringList{"Класс", "Сохранить таблицу класса в CSV", "Сохранить сводку по классу в PDF",
+                           "Отчёты для родителей", "Период отчётов для родителей", "Трудные примеры класса",
+                           "Ученики класса"}));
 }
 
 TEST_F(ClassPageInWindowTest, ParentsReportsAreThePupilsOwnReports) {
