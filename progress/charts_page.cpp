@@ -1,17 +1,20 @@
 #include "charts_page.h"
 
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
-#include <QDateTime>
-#include <QDateTimeAxis>
-#include <QLegendMarker>
+#include <QLabel>
+#include <QLegend>
 #include <QLineSeries>
-#include <QScatterSeries>
+#include <QPen>
 #include <QVBoxLayout>
 #include <QValueAxis>
 #include <algorithm>
-#include <cmath>
 
+#include "figures/value_axis.h"
 #include "russian.h"
 
 namespace progress {
@@ -19,8 +22,7 @@ namespace progress {
 namespace {
 
 // Markers on every point while they stay apart; a long history is a line.
-constexpr std::size_t MostPointsWithMarkers = 120;
-constexpr qint64 DayMs = 24 * 3600 * 1000;
+constexpr std::size_t MostPointsWithMarkers = 40;
 
 QChartView* NewChartView(const QString& name, QWidget* parent) {
     auto* chart = new QChart;
@@ -34,23 +36,153 @@ QChartView* NewChartView(const QString& name, QWidget* parent) {
     return view;
 }
 
-}  // namespace
+Qt::PenStyle PenStyle(Dash dash) {
+    switch (dash) {
+        case Dash::Dashed:
+            return Qt::DashLine;
+        case Dash::Dotted:
+            return Qt::DotLine;
+        case Dash::DashDotted:
+            return Qt::DashDotLine;
+        case Dash::Solid:
+            break;
+    }
+    return Qt::SolidLine;
+}
 
-QString ChartSummary(const std::vector<ChartLine>& lines, bool percent) {
-    if (lines.empty()) return QStringLiteral("Занятий за этот период нет.");
-    QStringList parts;
-    for (const ChartLine& line : lines) {
+QString StepTitle(TimeStep step) {
+    switch (step) {
+        case TimeStep::Day:
+            return QStringLiteral("Дни");
+        case TimeStep::Week:
+            return QStringLiteral("Недели, с понедельника по воскресенье");
+        case TimeStep::Month:
+            return QStringLiteral("Месяцы");
+        case TimeStep::Quarter:
+            return QStringLiteral("Кварталы");
+        case TimeStep::Year:
+            break;
+    }
+    return QStringLiteral("Годы");
+}
+
+// The ticks of `range`, with a quarter of a step of room above the top one
+// so that a point at 100 % shows whole.
+void SetRange(QValueAxis& axis, const ValueRange& range) {
+    axis.setTickType(QValueAxis::TicksDynamic);
+    axis.setTickAnchor(range.min);
+    axis.setTickInterval(range.step);
+    axis.setRange(range.min, range.max + range.step / 4);
+    axis.setLabelFormat(QStringLiteral("%.0f"));
+}
+
+void FillLines(QChart& chart, const ChartFigures& figures, bool percent, QValueAxis& values) {
+    auto* dates = new QCategoryAxis;
+    dates->setTitleText(StepTitle(figures.axis.step));
+    dates->setLabelsPosition(QCategoryAxis::AxisLabelsPositionCenter);
+    dates->setStartValue(static_cast<qreal>(figures.axis.From()));
+    for (const DateSpan& span : figures.axis.spans) dates->append(span.label, static_cast<qreal>(span.to));
+    dates->setRange(static_cast<qreal>(figures.axis.From()), static_cast<qreal>(figures.axis.To()));
+    chart.addAxis(dates, Qt::AlignBottom);
+    chart.addAxis(&values, Qt::AlignLeft);
+
+    std::vector<double> shown;
+    for (const ChartLine& line : figures.lines) {
         const auto& points = percent ? line.percentRight : line.rightPerMinute;
         if (points.empty()) continue;
-        parts << QStringLiteral("%1: занятий %2, первое %3, последнее %4")
-                     .arg(line.name)
-                     .arg(points.size())
-                     .arg(Decimal(points.front().y(), percent ? 0 : 1), Decimal(points.back().y(), percent ? 0 : 1));
+        auto* series = new QLineSeries;
+        series->setName(line.name);
+        series->replace(QList<QPointF>(points.begin(), points.end()));
+        QPen pen(ChartColour(line.style.rgb), 2.5);
+        pen.setStyle(PenStyle(line.style.dash));
+        series->setPen(pen);
+        series->setColor(ChartColour(line.style.rgb));
+        series->setPointsVisible(points.size() <= MostPointsWithMarkers);
+        series->setMarkerSize(6);
+        chart.addSeries(series);
+        series->attachAxis(dates);
+        series->attachAxis(&values);
+        for (const QPointF& p : points) shown.push_back(p.y());
+    }
+    SetRange(values, percent ? PercentRange(shown) : RateRange(shown));
+}
+
+void FillBars(QChart& chart, const ClassFigures& figures, bool percent, QValueAxis& values) {
+    auto* pupils = new QBarCategoryAxis;
+    pupils->setCategories(figures.pupils);
+    // A class's names lie aslant so that they do not run into each other.
+    constexpr qsizetype MostNamesLevel = 6;
+    if (figures.pupils.size() > MostNamesLevel) pupils->setLabelsAngle(-45);
+    chart.addAxis(pupils, Qt::AlignBottom);
+    chart.addAxis(&values, Qt::AlignLeft);
+    auto* bars = new QBarSeries;
+    std::vector<double> shown;
+    for (const ClassOperation& operation : figures.operations) {
+        auto* set = new QBarSet(operation.name);
+        set->setColor(ChartColour(operation.rgb));
+        set->setBorderColor(ChartColour(operation.rgb));
+        for (const std::optional<double>& value : percent ? operation.percentRight : operation.rightPerMinute) {
+            set->append(value.value_or(0));
+            if (value) shown.push_back(*value);
+        }
+        bars->append(set);
+    }
+    chart.addSeries(bars);
+    bars->attachAxis(pupils);
+    bars->attachAxis(&values);
+    // Bars stand on zero, so that their heights compare.
+    ValueRange range = RateRange(shown);
+    if (percent) range.max = std::min(range.max, 100.0);
+    SetRange(values, range);
+}
+
+}  // namespace
+
+bool HasPoints(const ChartFigures& figures, bool percent) {
+    for (const ChartLine& line : figures.lines) {
+        if (!(percent ? line.percentRight : line.rightPerMinute).empty()) return true;
+    }
+    if (figures.byPupil) {
+        for (const ClassOperation& operation : figures.byPupil->operations) {
+            for (const auto& value : percent ? operation.percentRight : operation.rightPerMinute) {
+                if (value) return true;
+            }
+        }
+    }
+    return false;
+}
+
+QString NoDrillsText() { return QStringLiteral("За этот период занятий пока нет."); }
+
+QColor ChartColour(std::uint32_t rgb) { return QColor::fromRgb(static_cast<QRgb>(rgb)); }
+
+QString ChartSummary(const ChartFigures& figures, bool percent) {
+    if (figures.Empty()) return NoDrillsText();
+    const int decimals = percent ? 0 : 1;
+    QStringList parts;
+    if (figures.byPupil) {
+        for (const ClassOperation& operation : figures.byPupil->operations) {
+            QStringList pupils;
+            const auto& values = percent ? operation.percentRight : operation.rightPerMinute;
+            for (std::size_t i = 0; i < values.size(); ++i) {
+                if (values[i]) pupils << figures.byPupil->pupils[static_cast<qsizetype>(i)] + QLatin1Char(' ') + Decimal(*values[i], decimals);
+            }
+            if (!pupils.isEmpty()) parts << operation.name + QStringLiteral(": ") + pupils.join(QStringLiteral(", "));
+        }
+    } else {
+        for (const ChartLine& line : figures.lines) {
+            const auto& points = percent ? line.percentRight : line.rightPerMinute;
+            if (points.empty()) continue;
+            parts << QStringLiteral("%1: точек %2, первая %3, последняя %4")
+                         .arg(line.name)
+                         .arg(points.size())
+                         .arg(Decimal(points.front().y(), decimals), Decimal(points.back().y(), decimals));
+        }
     }
     return parts.join(QStringLiteral("; ")) + QLatin1Char('.');
 }
 
-void FillChart(QChart& chart, const std::vector<ChartLine>& lines, bool percent) {
+void FillChart(QChart& chart, const ChartFigures& figures, bool percent) {
     chart.setLocalizeNumbers(true);
     chart.setLocale(Russian());
     chart.removeAllSeries();
@@ -59,64 +191,41 @@ void FillChart(QChart& chart, const std::vector<ChartLine>& lines, bool percent)
         delete axis;
     }
     chart.setTitle(percent ? QStringLiteral("Доля верных ответов") : QStringLiteral("Верных ответов в минуту"));
-
-    auto* dates = new QDateTimeAxis;
-    dates->setTitleText(QStringLiteral("Дата занятия"));
+    // A line's marker in the legend is a piece of the line, dashes and all.
+    chart.legend()->setMarkerShape(figures.byPupil ? QLegend::MarkerShapeRectangle : QLegend::MarkerShapeFromSeries);
     auto* values = new QValueAxis;
     values->setTitleText(percent ? QStringLiteral("верных, %") : QStringLiteral("верных в минуту"));
-    values->setLabelFormat(percent ? QStringLiteral("%.0f") : QStringLiteral("%.1f"));
-    chart.addAxis(dates, Qt::AlignBottom);
-    chart.addAxis(values, Qt::AlignLeft);
-
-    qreal first = 0;
-    qreal last = 0;
-    qreal highest = percent ? 100 : 1;
-    bool any = false;
-    for (const ChartLine& line : lines) {
-        const auto& points = percent ? line.percentRight : line.rightPerMinute;
-        if (points.empty()) continue;
-        auto* series = new QLineSeries;
-        series->setName(line.name);
-        series->replace(QList<QPointF>(points.begin(), points.end()));
-        series->setPointsVisible(points.size() <= MostPointsWithMarkers);
-        chart.addSeries(series);
-        series->attachAxis(dates);
-        series->attachAxis(values);
-        for (const QPointF& p : points) highest = std::max(highest, p.y());
-        first = any ? std::min(first, points.front().x()) : points.front().x();
-        last = any ? std::max(last, points.back().x()) : points.back().x();
-        any = true;
-    }
-    if (!any) {
-        const qint64 now = QDateTime::currentMSecsSinceEpoch();
-        first = static_cast<qreal>(now - 7 * DayMs);
-        last = static_cast<qreal>(now);
-    }
-    // Half a day either side keeps a single drill's point off the frame.
-    const auto from = static_cast<qint64>(first) - DayMs / 2;
-    const auto to = static_cast<qint64>(last) + DayMs / 2;
-    dates->setRange(QDateTime::fromMSecsSinceEpoch(from), QDateTime::fromMSecsSinceEpoch(to));
-    dates->setFormat(to - from > 300 * DayMs ? QStringLiteral("MM.yyyy") : QStringLiteral("dd.MM"));
-    dates->setTickCount(std::clamp(static_cast<int>((to - from) / DayMs) + 1, 2, 8));
-    values->setRange(0, percent ? 100 : std::ceil(highest * 1.1));
-    values->applyNiceNumbers();
-    if (percent) values->setRange(0, 100);
+    if (figures.byPupil)
+        FillBars(chart, *figures.byPupil, percent, *values);
+    else
+        FillLines(chart, figures, percent, *values);
 }
 
 ChartsPage::ChartsPage(QWidget* parent)
     : QWidget(parent),
       rate_(NewChartView(QStringLiteral("График: верных ответов в минуту"), this)),
-      percent_(NewChartView(QStringLiteral("График: доля верных ответов"), this)) {
+      percent_(NewChartView(QStringLiteral("График: доля верных ответов"), this)),
+      noDrills_(new QLabel(NoDrillsText(), this)) {
+    noDrills_->setAlignment(Qt::AlignCenter);
+    noDrills_->setWordWrap(true);
+    noDrills_->setAccessibleName(QStringLiteral("Графики"));
+    noDrills_->setFocusPolicy(Qt::StrongFocus);
+    noDrills_->hide();
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(rate_);
-    layout->addWidget(percent_);
+    // Whichever are shown share the height equally.
+    layout->addWidget(noDrills_, 1);
+    layout->addWidget(rate_, 1);
+    layout->addWidget(percent_, 1);
 }
 
-void ChartsPage::Show(const std::vector<ChartLine>& lines) {
-    FillChart(*rate_->chart(), lines, false);
-    FillChart(*percent_->chart(), lines, true);
-    rate_->setAccessibleDescription(ChartSummary(lines, false));
-    percent_->setAccessibleDescription(ChartSummary(lines, true));
+void ChartsPage::Show(const ChartFigures& figures) {
+    FillChart(*rate_->chart(), figures, false);
+    FillChart(*percent_->chart(), figures, true);
+    rate_->setVisible(HasPoints(figures, false));
+    percent_->setVisible(HasPoints(figures, true));
+    noDrills_->setVisible(rate_->isHidden() && percent_->isHidden());
+    rate_->setAccessibleDescription(ChartSummary(figures, false));
+    percent_->setAccessibleDescription(ChartSummary(figures, true));
 }
 
 }  // namespace progress

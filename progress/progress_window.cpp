@@ -349,7 +349,7 @@ void ProgressWindow::Refresh() {
     table_->setColumnHidden(DrillTableModel::Pupil, selection.pupil.has_value());
     model_->Show(&drills_, selected_);
     summary_->setText(drills_.empty() ? QString() : SummaryOf(drills_, selected_));
-    charts_->Show(ChartLines(drills_, selected_));
+    charts_->Show(ChartFiguresOf(drills_, selected_, selection, now_()));
     ShowWeakFacts();
 }
 
@@ -396,7 +396,7 @@ ReportContent ProgressWindow::Report() const {
         if (row.period == selection.period) report.period = QString::fromUtf8(row.inReport);
     }
     report.summary = SummaryOf(drills_, selected_);
-    report.lines = ChartLines(drills_, selected_);
+    report.charts = ChartFiguresOf(drills_, selected_, selection, now_());
     if (answers_) report.facts = FindWeakFacts(drills_, *answers_, selected_);
     for (const std::uint32_t i : selected_) report.anyDetail = report.anyDetail || !drills_[i].imported;
     return report;

@@ -40,13 +40,13 @@ qreal Paragraph(QPainter& painter, qreal top, const QString& text, const QFont& 
     return top + used.height() + 4;
 }
 
-void Chart(QPainter& painter, const QRectF& target, const std::vector<ChartLine>& lines, bool percent) {
+void Chart(QPainter& painter, const QRectF& target, const ChartFigures& figures, bool percent) {
     QGraphicsScene scene;
     auto* chart = new QChart;  // the scene owns it
     scene.addItem(chart);
     chart->legend()->setAlignment(Qt::AlignRight);
     chart->setMargins(QMargins(0, 0, 0, 0));
-    FillChart(*chart, lines, percent);
+    FillChart(*chart, figures, percent);
     // Laid out at twice the size it is drawn, so that its letters come out small.
     const QSizeF size = target.size() * 2;
     chart->resize(size);
@@ -90,10 +90,16 @@ void PaintReport(QPainter& painter, const ReportContent& content) {
     y = Paragraph(painter, y, content.summary, Font(10));
     y += 4;
     const qreal chartHeight = 170;
-    Chart(painter, QRectF(Margin, y, Width, chartHeight), content.lines, false);
-    y += chartHeight + 4;
-    Chart(painter, QRectF(Margin, y, Width, chartHeight), content.lines, true);
-    y += chartHeight + 8;
+    bool anyChart = false;
+    for (const bool percent : {false, true}) {
+        if (!HasPoints(content.charts, percent)) continue;
+        Chart(painter, QRectF(Margin, y, Width, chartHeight), content.charts, percent);
+        y += chartHeight + 6;
+        anyChart = true;
+    }
+    // No empty charts: the same calm words as on screen.
+    if (!anyChart) y = Paragraph(painter, y, NoDrillsText(), Font(10)) + 4;
+    y += 2;
 
     HeatMapModel multiplication(journal::Multiplication);
     HeatMapModel division(journal::Division);

@@ -18,7 +18,7 @@ struct ReportContent {
     QString pupil;      // or "весь класс"
     QString period;     // "за последний месяц"
     QString summary;    // the window's summary sentence
-    std::vector<ChartLine> lines;
+    ChartFigures charts;
     WeakFacts facts;
     bool anyDetail = false;  // whether any drill of the period has its answers
 };

@@ -1,6 +1,6 @@
 // The progress view's figures over the small fixture journal, without a
-// display: which drills a pupil and a period pick, the sums most often
-// wrong, and the charts' series.
+// display: which drills a pupil and a period pick, and the sums most often
+// wrong.
 #include <gtest/gtest.h>
 
 #include <QDate>
@@ -9,7 +9,6 @@
 #include <QTime>
 #include <numeric>
 
-#include "figures/chart_series.h"
 #include "figures/period.h"
 #include "figures/weak_facts.h"
 #include "fixture_reading.h"
@@ -86,45 +85,6 @@ TEST(MostOftenWrong, MostWrongFirstThenLargerShareAndNothingFromTooFewAnswers) {
     };
     EXPECT_EQ(order(3), (QStringList{"6 + 6", "14 − 8", "9 + 7"}));
     EXPECT_EQ(order(10), (QStringList{"6 + 6", "14 − 8", "9 + 7", "2 + 2"}));
-}
-
-TEST(ChartLines, OnePointADrillUntilTooManyThenTheMeanOfEachDay) {
-    // Two drills a day, 8 and 12 right in a minute, on as many days as it
-    // takes to pass the limit; one more operation with a single drill.
-    const std::size_t days = MostPointsPerLine / 2 + 1;
-    std::vector<journal::DrillRow> drills;
-    const std::int64_t start = QDateTime(QDate(2026, 1, 1), QTime(9, 0), Qt::UTC).toMSecsSinceEpoch();
-    for (std::size_t day = 0; day < days; ++day) {
-        for (const std::uint32_t right : {8u, 12u}) {
-            journal::DrillRow d;
-            d.startedUtcMs = start + static_cast<std::int64_t>(day) * 24 * 3600 * 1000 + right * 60'000;
-            d.operationKind = 3;
-            d.minutes = 1;
-            d.lengthMs = 60'000;
-            d.problems = 16;
-            d.right = right;
-            drills.push_back(d);
-        }
-    }
-    journal::DrillRow division = drills.back();
-    division.operationKind = 4;
-    drills.push_back(division);
-    std::vector<std::uint32_t> all(drills.size());
-    std::iota(all.begin(), all.end(), 0u);
-
-    const std::vector<ChartLine> lines = ChartLines(drills, all);
-    ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[0].name, "Умножение");
-    EXPECT_EQ(lines[1].name, "Деление");
-    ASSERT_EQ(lines[0].rightPerMinute.size(), days) << "one point a day";
-    EXPECT_DOUBLE_EQ(lines[0].rightPerMinute[0].y(), 10.0);
-    EXPECT_DOUBLE_EQ(lines[0].percentRight[0].y(), 62.5);
-    EXPECT_DOUBLE_EQ(lines[0].rightPerMinute[0].x(), static_cast<double>(start + 10 * 60'000));
-    ASSERT_EQ(lines[1].rightPerMinute.size(), 1u);
-    EXPECT_DOUBLE_EQ(lines[1].rightPerMinute[0].y(), 12.0);
-
-    const std::vector<std::uint32_t> fewer(all.begin(), all.begin() + 10);
-    EXPECT_EQ(ChartLines(drills, fewer)[0].rightPerMinute.size(), 10u) << "one point a drill";
 }
 
 }  // namespace

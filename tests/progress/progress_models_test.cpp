@@ -134,7 +134,8 @@ TEST(DrillTable, MarksAPracticeAndLeavesItOutOfTheCharts) {
         EXPECT_EQ(model.Text(row, DrillTableModel::Level), isPractice ? QStringLiteral("—") : QStringLiteral("2"));
         EXPECT_EQ(model.index(row, DrillTableModel::Operation).data(Qt::ToolTipRole).isValid(), isPractice);
     }
-    const std::vector<ChartLine> lines = ChartLines(drills, {0, 1});
+    const std::int64_t day = LocalDay(drill.startedUtcMs, 0);
+    const std::vector<ChartLine> lines = ChartLines(drills, {0, 1}, DateAxisOver(day, day));
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].rightPerMinute.size(), 1u) << "the drill's point only";
 }

@@ -20,11 +20,16 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QXYSeries>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QLineSeries>
+#include <map>
 #include <algorithm>
 
 #include "fixture_journal.h"
 #include "journal/fault_note.h"
 #include "journal/local_store.h"
+#include "figures/chart_colours.h"
 #include "progress/charts_page.h"
 #include "progress/drill_table_model.h"
 #include "progress/heat_map_model.h"
@@ -91,7 +96,8 @@ TEST_F(ProgressWindowTest, FixtureJournalFillsTableChartsAndHeatMap) {
          "Занятий: 4 (из них перенесено из «Результаты.txt»: 1). Примеров: 66, верно: 54 (82 %). "
          "В среднем 8,3 верных ответа в минуту."},
         {"Петров Коля", "Всё время", 2, 2, "Занятий: 2. Примеров: 12, верно: 12 (100 %). В среднем 6,0 верных ответа в минуту."},
-        {"Весь класс", "Всё время", 6, 4,
+        // The whole class: one series of bars, a bar per pupil and operation.
+        {"Весь класс", "Всё время", 6, 1,
          "Занятий: 6 (из них перенесено из «Результаты.txt»: 1). Примеров: 78, верно: 66 (85 %). "
          "В среднем 7,8 верных ответа в минуту."},
     };
@@ -117,6 +123,71 @@ TEST_F(ProgressWindowTest, FixtureJournalFillsTableChartsAndHeatMap) {
     Pick(window->PeriodBox(), "Последняя неделя");
     EXPECT_EQ(window->WeakFacts()->Division().index(7 - TableFirst, 8 - TableFirst).data().toString(), "")
         << "the division drill is older than a week";
+}
+
+// An operation keeps its colour whatever the period: its lines' hues, and
+// its bars for the whole class, are all its own colour's.
+TEST_F(ProgressWindowTest, AnOperationHasTheSameColourInEveryPeriod) {
+    ASSERT_FALSE(fixture::WriteJournal(File(), fixture::FixtureDrills()));
+    const auto window = Open();
+    const auto colours = [&](const QString& pupil, const QString& period) {
+        Pick(window->PupilBox(), pupil);
+        Pick(window->PeriodBox(), period);
+        std::map<QString, QColor> byName;
+        for (QAbstractSeries* series : window->Charts()->RateChart()->chart()->series()) {
+            if (auto* line = qobject_cast<QLineSeries*>(series)) {
+                byName[line->name()] = line->pen().color();
+            } else if (auto* bars = qobject_cast<QBarSeries*>(series)) {
+                for (QBarSet* set : bars->barSets()) byName[set->label()] = set->color();
+            }
+        }
+        return byName;
+    };
+    const auto week = colours("Иванова Маша", "Последняя неделя");
+    const auto month = colours("Иванова Маша", "Последний месяц");
+    const auto classBars = colours("Весь класс", "Всё время");
+    const QColor multiplication = ChartColour(OperationColour(3));
+    ASSERT_TRUE(week.count("Умножение, уровень 5")) << "the fixture's multiplication is at level 5";
+    EXPECT_EQ(week.at("Умножение, уровень 5"), month.at("Умножение, уровень 5"));
+    EXPECT_EQ(week.at("Умножение, уровень 5").hue(), multiplication.hue());
+    EXPECT_EQ(week.at("Сложение, уровень 2"), month.at("Сложение, уровень 2"));
+    EXPECT_NE(week.at("Сложение, уровень 2").hue(), multiplication.hue());
+    ASSERT_TRUE(classBars.count("Умножение"));
+    EXPECT_EQ(classBars.at("Умножение"), multiplication);
+}
+
+// A period without a drill shows no empty charts, only a calm sentence.
+TEST_F(ProgressWindowTest, APeriodWithoutDrillsSaysSoInsteadOfCharts) {
+    ASSERT_FALSE(fixture::WriteJournal(File(), fixture::FixtureDrills()));
+    const auto window = Open();
+    window->Pages()->setCurrentWidget(window->Charts());
+    struct Case {
+        int yearsOn;  // the clock this many years after the fixture's
+        QString pupil;
+        QString period;
+        bool rate;
+        bool percent;
+    };
+    const Case cases[] = {
+        // Коля's minute without an answer: a rate of none right, no percent.
+        {0, "Петров Коля", "Последняя неделя", true, false},
+        {1, "Петров Коля", "Всё время", true, true},
+        {1, "Иванова Маша", "Последний месяц", false, false},
+        {1, "Весь класс", "Последняя неделя", false, false},
+        {0, "Весь класс", "Последняя неделя", true, true},
+    };
+    for (const Case& c : cases) {
+        window->SetClock([years = c.yearsOn] { return fixture::FixtureNow().addYears(years); });
+        Pick(window->PupilBox(), c.pupil);
+        Pick(window->PeriodBox(), c.period);
+        const std::string what = (c.pupil + " " + c.period).toStdString() + " +" + std::to_string(c.yearsOn);
+        EXPECT_EQ(window->Charts()->RateChart()->isVisible(), c.rate) << what;
+        EXPECT_EQ(window->Charts()->PercentChart()->isVisible(), c.percent) << what;
+        EXPECT_EQ(window->Charts()->NoDrills()->isVisible(), !c.rate && !c.percent) << what;
+    }
+    EXPECT_EQ(window->Charts()->NoDrills()->text(), "За этот период занятий пока нет.");
+    const QPalette palette = window->Charts()->NoDrills()->palette();
+    EXPECT_EQ(palette.color(QPalette::WindowText), window->palette().color(QPalette::WindowText)) << "not in red";
 }
 
 TEST_F(ProgressWindowTest, CsvHoldsTheTableAsSorted) {
@@ -183,6 +254,39 @@ TEST_F(ProgressWindowTest, ReportIsOnePagePdf) {
         }
     }
     EXPECT_GT(yellowPixels, 100);
+}
+
+// The report draws only the charts with a point, and for a period without
+// a drill says so in the view's words instead.
+TEST_F(ProgressWindowTest, ReportLeavesOutChartsWithoutAPoint) {
+    ASSERT_FALSE(fixture::WriteJournal(File(), fixture::FixtureDrills()));
+    const auto window = Open();
+    struct Case {
+        int yearsOn;
+        QString pupil;
+        qsizetype legendEntries;  // «Умножение, уровень 5» and the like, in either chart
+        bool percent;
+    };
+    const Case cases[] = {
+        {0, "Иванова Маша", 6, true},  // three operations, in both charts
+        {0, "Петров Коля", 1, false},  // a minute without an answer: its rate alone
+        {1, "Иванова Маша", 0, false},
+    };
+    for (const Case& c : cases) {
+        window->SetClock([years = c.yearsOn] { return fixture::FixtureNow().addYears(years); });
+        Pick(window->PupilBox(), c.pupil);
+        Pick(window->PeriodBox(), "Последняя неделя");
+        const QString pdf = folder_.filePath(QStringLiteral("Успехи.pdf"));
+        ASSERT_FALSE(window->SavePdf(pdf));
+        QProcess words;
+        words.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+        ASSERT_TRUE(words.waitForFinished(30000));
+        const QString said = QString::fromUtf8(words.readAllStandardOutput());
+        const std::string what = c.pupil.toStdString() + " +" + std::to_string(c.yearsOn) + "\n" + said.toStdString();
+        EXPECT_EQ(said.count(QStringLiteral("уровень")), c.legendEntries) << what;
+        EXPECT_EQ(said.contains("Доля верных ответов"), c.percent) << what;
+        EXPECT_EQ(said.contains("За этот период занятий пока нет."), c.legendEntries == 0) << what;
+    }
 }
 
 TEST_F(ProgressWindowTest, JournalNotThereSaysSo) {
