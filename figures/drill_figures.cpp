@@ -13,6 +13,8 @@ std::optional<double> PercentRight(const journal::DrillRow& drill) {
     return 100.0 * drill.right / drill.problems;
 }
 
+QString ImportedWords() { return QStringLiteral("перенесено из старого файла результатов"); }
+
 double LengthMinutes(const journal::DrillRow& drill) { return static_cast<double>(drill.lengthMs) / 60'000.0; }
 
 std::optional<double> RightPerMinute(const journal::DrillRow& drill) {

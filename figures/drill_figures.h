@@ -19,6 +19,10 @@ std::optional<double> PercentRight(const journal::DrillRow& drill);
 // length.
 std::optional<double> RightPerMinute(const journal::DrillRow& drill);
 
+// How the view says a drill was carried over from the old results file,
+// which holds no answers: «перенесено из старого файла результатов».
+QString ImportedWords();
+
 // The drill's length in minutes.
 double LengthMinutes(const journal::DrillRow& drill);
 

@@ -5,10 +5,11 @@
 #include <map>
 #include <set>
 
-#include <QLocale>
 
 #include "drill_figures.h"
 #include "fluency_answers.h"
+#include "level_words.h"
+#include "russian_numbers.h"
 
 namespace progress {
 
@@ -57,8 +58,6 @@ Read ModelOf(const std::vector<journal::DrillRow>& drills, const journal::Answer
 
 constexpr std::int64_t WeekMs = 7LL * 24 * 3600 * 1000;
 
-QString Decimal1(double value) { return QLocale(QLocale::Russian, QLocale::Russia).toString(value, 'f', 1); }
-
 // Right answers a minute of the pupil's drills of one operation begun in
 // [from, until) at one level; none without such a drill.
 std::optional<double> RateAt(const std::vector<journal::DrillRow>& drills, const QString& pupil, std::uint8_t kind,
@@ -93,11 +92,13 @@ std::optional<QString> SpeedSentence(const std::vector<journal::DrillRow>& drill
     const auto thisWeek = RateAt(drills, pupil, kind, level, now - WeekMs, now);
     const auto lastWeek = RateAt(drills, pupil, kind, level, now - 2 * WeekMs, now - WeekMs);
     if (!thisWeek) return std::nullopt;
-    QString sentence = QStringLiteral("Верных ответов в минуту на уровне %1 за неделю: %2")
+    const QString meaning = LevelMeaning(kind, level);
+    QString sentence = QStringLiteral("Верных ответов в минуту на уровне %1%2 за неделю: %3")
                            .arg(level)
-                           .arg(Decimal1(*thisWeek));
+                           .arg(meaning.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(meaning))
+                           .arg(Decimal(*thisWeek));
     if (lastWeek)
-        sentence += QStringLiteral(", неделей раньше — %1").arg(Decimal1(*lastWeek));
+        sentence += QStringLiteral(", неделей раньше — %1").arg(Decimal(*lastWeek));
     else
         sentence += QStringLiteral("; неделей раньше на этом уровне занятий не было");
     return sentence + QStringLiteral(".");

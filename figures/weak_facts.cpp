@@ -29,6 +29,19 @@ std::optional<std::pair<int, int>> CellOf(const journal::AnswerRow& a) {
     return std::pair{row - TableFirst, column - TableFirst};
 }
 
+// The cell of an addition or subtraction fact, or none for other numbers.
+std::optional<std::pair<int, int>> SumCellOf(const journal::AnswerRow& a) {
+    int row = a.firstNumber;
+    int column = a.secondNumber;
+    if (a.operation == journal::Subtraction) {
+        row = a.secondNumber;
+        column = a.firstNumber - a.secondNumber;
+    }
+    const auto onTable = [](int n) { return n >= SumFirst && n <= SumLast; };
+    if (!onTable(row) || !onTable(column)) return std::nullopt;
+    return std::pair{row - SumFirst, column - SumFirst};
+}
+
 std::uint32_t Median(std::vector<std::uint32_t>& times) {
     if (times.empty()) return 0;
     const auto middle = times.begin() + static_cast<std::ptrdiff_t>(times.size() / 2);
@@ -54,6 +67,7 @@ WeakFacts FindWeakFacts(const std::vector<journal::DrillRow>& drillRows, const j
     WeakFacts facts;
     fluency::FluencyModel fluency;
     std::array<std::vector<std::uint32_t>, 2 * TableSize * TableSize> times;
+    std::array<std::vector<std::uint32_t>, 2 * SumSize * SumSize> sumTimes;
     std::unordered_map<std::uint32_t, Tally> problems;
     const auto key = [](const journal::AnswerRow& a) {
         return std::uint32_t{a.operation} << 24 | (static_cast<std::uint32_t>(a.firstNumber) & 0xFFFu) << 12 |
@@ -71,6 +85,15 @@ WeakFacts FindWeakFacts(const std::vector<journal::DrillRow>& drillRows, const j
                 (a.operation == journal::Division ? TableSize * TableSize : 0) + cell->first * TableSize + cell->second;
             times[static_cast<std::size_t>(slot)].push_back(a.milliseconds);
         } else if (a.operation == journal::Addition || a.operation == journal::Subtraction) {
+            if (const auto cell = SumCellOf(a)) {
+                SumTable& table = a.operation == journal::Addition ? facts.addition : facts.subtraction;
+                FactCell& c = table[static_cast<std::size_t>(cell->first)][static_cast<std::size_t>(cell->second)];
+                ++c.answers;
+                c.wrong += a.right ? 0 : 1;
+                const auto slot =
+                    (a.operation == journal::Subtraction ? SumSize * SumSize : 0) + cell->first * SumSize + cell->second;
+                sumTimes[static_cast<std::size_t>(slot)].push_back(a.milliseconds);
+            }
             Tally& t = problems[key(a)];
             ++t.answers;
             t.wrong += a.right ? 0 : 1;
@@ -101,6 +124,19 @@ WeakFacts FindWeakFacts(const std::vector<journal::DrillRow>& drillRows, const j
                 const int b = static_cast<int>(column) + TableFirst;
                 const auto fact = table == 0 ? fluency::FactOf(fluency::Operation::Multiplication, a, b)
                                              : fluency::FactOf(fluency::Operation::Division, a * b, a);
+                if (fact) c.status = fluency.Summary(*fact).status;
+            }
+        }
+    }
+    for (std::size_t table = 0; table < 2; ++table) {
+        for (std::size_t row = 0; row < SumSize; ++row) {
+            for (std::size_t column = 0; column < SumSize; ++column) {
+                FactCell& c = (table == 0 ? facts.addition : facts.subtraction)[row][column];
+                c.medianMs = Median(sumTimes[table * SumSize * SumSize + row * SumSize + column]);
+                const int a = static_cast<int>(row) + SumFirst;
+                const int b = static_cast<int>(column) + SumFirst;
+                const auto fact = table == 0 ? fluency::FactOf(fluency::Operation::Addition, a, b)
+                                             : fluency::FactOf(fluency::Operation::Subtraction, a + b, a);
                 if (fact) c.status = fluency.Summary(*fact).status;
             }
         }

@@ -7,13 +7,14 @@
 #include <vector>
 
 #include "fluency/fact_status.h"
+#include "fluency/thresholds.h"
 #include "journal/journal_reading.h"
 
 // Which facts still go wrong, from the answers of the selected drills.
 namespace progress {
 
 // Fewer answers than this to a fact are too few to judge it.
-inline constexpr std::uint32_t FewestAnswersToJudge = 5;
+inline constexpr std::uint32_t FewestAnswersToJudge = fluency::DefaultThresholds.fewestAnswers;
 
 // One cell of the times table: the answers to a fact and how they went.
 struct FactCell {
@@ -36,6 +37,14 @@ inline constexpr int TableLast = 9;
 inline constexpr int TableSize = TableLast - TableFirst + 1;
 using FactTable = std::array<std::array<FactCell, TableSize>, TableSize>;
 
+// The addition and subtraction facts, 1 to 10 by 1 to 10. For addition
+// a + b sits in row a, column b; for subtraction a - b = c in row b (the
+// number taken away), column c (the difference).
+inline constexpr int SumFirst = 1;
+inline constexpr int SumLast = 10;
+inline constexpr int SumSize = SumLast - SumFirst + 1;
+using SumTable = std::array<std::array<FactCell, SumSize>, SumSize>;
+
 // One addition or subtraction problem and how often it went wrong.
 struct ProblemTally {
     std::uint8_t operation = 0;
@@ -55,6 +64,8 @@ struct Tally {
 struct WeakFacts {
     FactTable multiplication{};
     FactTable division{};
+    SumTable addition{};
+    SumTable subtraction{};
     // Addition and subtraction problems answered wrong at least once, and
     // often enough to judge, the most often wrong first.
     std::vector<ProblemTally> mostOftenWrong;

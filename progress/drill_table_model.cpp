@@ -6,6 +6,7 @@
 #include <array>
 
 #include "figures/drill_figures.h"
+#include "figures/level_words.h"
 #include "russian.h"
 
 namespace progress {
@@ -22,16 +23,13 @@ constexpr std::array<ColumnRow, DrillTableModel::ColumnCount> Columns{{
     {"Дата", "День занятия"},
     {"Время", "Начало занятия по часам компьютера, на котором оно шло"},
     {"Действие", "Выбранное действие"},
-    {"Уровень", "Выбранный уровень, от 1 до 5"},
+    {"Уровень", "Выбранный уровень, от 1 до 5, и какие числа он даёт"},
     {"Минуты", "Сколько минут шло занятие"},
     {"Примеры", "Сколько примеров решено"},
     {"Верно", "Сколько из них решено верно"},
-    {"% верных", "Доля верных ответов"},
-    {"Верных в минуту", "Верных ответов за минуту занятия"},
-    {"Подробности", "Есть ли в журнале каждый ответ занятия"},
+    {"%\nверных", "Доля верных ответов"},
+    {"Верных\nв минуту", "Верных ответов за минуту занятия"},
 }};
-
-const QString NoDetail = QStringLiteral("нет: перенесено из «Результаты.txt»");
 
 }  // namespace
 
@@ -65,9 +63,10 @@ QString DrillTableModel::Text(int row, int column) const {
         case Time:
             return LocalStart(d).toString(QStringLiteral("HH:mm"));
         case Operation:
+            if (d.imported) return d.operationName + QStringLiteral(" — ") + ImportedWords();
             return d.practice ? d.operationName + QStringLiteral(" — тренировка") : d.operationName;
         case Level:
-            return d.practice ? QStringLiteral("—") : russian.toString(d.level);
+            return d.practice ? QStringLiteral("—") : LevelCell(d.operationKind, d.level);
         case Minutes:
             return d.cutShort ? Decimal(LengthMinutes(d)) : russian.toString(d.minutes);
         case Problems:
@@ -82,9 +81,6 @@ QString DrillTableModel::Text(int row, int column) const {
             const auto rate = progress::RightPerMinute(d);
             return rate ? Decimal(*rate) : QStringLiteral("—");
         }
-        case Detail:
-            if (d.imported) return NoDetail;
-            return d.cutShort ? QStringLiteral("есть; занятие прервано") : QStringLiteral("есть");
         default:
             return {};
     }
@@ -97,7 +93,7 @@ QVariant DrillTableModel::data(const QModelIndex& index, int role) const {
     const journal::DrillRow& d = Drill(row);
     if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) return Text(row, column);
     if (role == Qt::TextAlignmentRole) {
-        const bool words = column == Pupil || column == Operation || column == Detail;
+        const bool words = column == Pupil || column == Operation || column == Level;
         return QVariant::fromValue(Qt::AlignVCenter | (words ? Qt::AlignLeft : Qt::AlignRight));
     }
     if (role == Qt::ForegroundRole && d.imported) return QBrush(QPalette().color(QPalette::Disabled, QPalette::Text));
@@ -105,8 +101,10 @@ QVariant DrillTableModel::data(const QModelIndex& index, int role) const {
         return QStringLiteral("Тренировка трудных примеров: примеры, которые ученик ещё не знает, среди выученных. "
                               "Её скорость в графики не входит.");
     if (role == Qt::ToolTipRole && d.imported)
-        return QStringLiteral("Занятие перенесено из старого файла «Результаты.txt»: в журнале только его итог, "
+        return QStringLiteral("Занятие перенесено из старого файла результатов: в журнале только его итог, "
                               "без отдельных ответов.");
+    if (role == Qt::ToolTipRole && d.cutShort && column == Minutes)
+        return QStringLiteral("Занятие закрыто раньше времени; выбрано минут: %1.").arg(d.minutes);
     if (role != SortRole) return {};
     switch (column) {
         case Date:
@@ -124,8 +122,6 @@ QVariant DrillTableModel::data(const QModelIndex& index, int role) const {
             return progress::PercentRight(d).value_or(-1.0);
         case RightPerMinute:
             return progress::RightPerMinute(d).value_or(-1.0);
-        case Detail:
-            return d.imported ? 0 : 1;
         default:
             return Text(row, column);
     }
@@ -134,6 +130,7 @@ QVariant DrillTableModel::data(const QModelIndex& index, int role) const {
 QVariant DrillTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || section < 0 || section >= ColumnCount) return {};
     const ColumnRow& c = Columns[static_cast<std::size_t>(section)];
+    // Two lines on screen, so that the columns stay narrow; a CSV joins them.
     if (role == Qt::DisplayRole) return QString::fromUtf8(c.title);
     if (role == Qt::ToolTipRole) return QString::fromUtf8(c.tip);
     return {};

@@ -24,7 +24,6 @@ public:
         Right,
         PercentRight,
         RightPerMinute,
-        Detail,
         ColumnCount
     };
     static constexpr int SortRole = Qt::UserRole;

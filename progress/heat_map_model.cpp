@@ -7,16 +7,44 @@
 
 namespace progress {
 
-HeatMapModel::HeatMapModel(std::uint8_t operation, QObject* parent)
-    : QAbstractTableModel(parent), operation_(operation) {}
+namespace {
 
-void HeatMapModel::Show(const FactTable& table) {
-    table_ = table;
-    emit dataChanged(index(0, 0), index(TableSize - 1, TableSize - 1));
+bool TimesTable(std::uint8_t operation) {
+    return operation == journal::Multiplication || operation == journal::Division;
 }
 
-int HeatMapModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : TableSize; }
-int HeatMapModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : TableSize; }
+template <typename Table>
+std::vector<FactCell> Flat(const Table& table) {
+    std::vector<FactCell> cells;
+    for (const auto& row : table) cells.insert(cells.end(), row.begin(), row.end());
+    return cells;
+}
+
+}  // namespace
+
+HeatMapModel::HeatMapModel(std::uint8_t operation, QObject* parent)
+    : QAbstractTableModel(parent),
+      operation_(operation),
+      first_(TimesTable(operation) ? TableFirst : SumFirst),
+      size_(TimesTable(operation) ? TableSize : SumSize),
+      cells_(static_cast<std::size_t>(size_ * size_)) {}
+
+void HeatMapModel::Show(const FactTable& table) {
+    cells_ = Flat(table);
+    emit dataChanged(index(0, 0), index(size_ - 1, size_ - 1));
+}
+
+void HeatMapModel::Show(const SumTable& table) {
+    cells_ = Flat(table);
+    emit dataChanged(index(0, 0), index(size_ - 1, size_ - 1));
+}
+
+const FactCell& HeatMapModel::Cell(int row, int column) const {
+    return cells_[static_cast<std::size_t>(row * size_ + column)];
+}
+
+int HeatMapModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : size_; }
+int HeatMapModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : size_; }
 
 std::optional<QColor> HeatMapModel::StatusColour(fluency::FactStatus status) {
     switch (status) {
@@ -36,19 +64,23 @@ QString HeatMapModel::CellText(const FactCell& cell) {
 }
 
 QString HeatMapModel::Fact(int row, int column) const {
-    const int a = row + TableFirst;
-    const int b = column + TableFirst;
-    return operation_ == journal::Division ? ProblemText(journal::Division, a * b, a)
-                                           : ProblemText(journal::Multiplication, a, b);
+    const int a = row + first_;
+    const int b = column + first_;
+    switch (operation_) {
+        case journal::Division: return ProblemText(operation_, a * b, a);
+        case journal::Subtraction: return ProblemText(operation_, a + b, a);
+        default: return ProblemText(operation_, a, b);
+    }
 }
 
 QString HeatMapModel::CellAccount(int row, int column) const {
-    const FactCell& c = table_[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
+    const FactCell& c = Cell(row, column);
     const QString fact = Fact(row, column);
     if (c.answers == 0) return QStringLiteral("%1: ответов нет.").arg(fact);
     const QString time = QStringLiteral("обычное время ответа (медиана) %1 с").arg(Decimal(c.medianMs / 1000.0));
     if (c.status == fluency::FactStatus::TooFewAnswers)
-        return QStringLiteral("%1: всего %2 отв., слишком мало, чтобы судить; %3.").arg(fact).arg(c.answers).arg(time);
+        return QStringLiteral("%1: всего %2, слишком мало, чтобы судить; %3.")
+            .arg(fact, Counted(std::uint64_t{c.answers}, nouns::Answer), time);
     return QStringLiteral("%1: %2; ответов %3, неверных %4; %5.")
         .arg(fact, QString::fromUtf8(fluency::StatusText(c.status).data(),
                                      static_cast<qsizetype>(fluency::StatusText(c.status).size())))
@@ -59,7 +91,7 @@ QString HeatMapModel::CellAccount(int row, int column) const {
 
 QVariant HeatMapModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid()) return {};
-    const FactCell& c = table_[static_cast<std::size_t>(index.row())][static_cast<std::size_t>(index.column())];
+    const FactCell& c = Cell(index.row(), index.column());
     switch (role) {
         case Qt::DisplayRole:
             return c.answers == 0 ? QString() : CellText(c);
@@ -80,13 +112,20 @@ QVariant HeatMapModel::data(const QModelIndex& index, int role) const {
 
 QVariant HeatMapModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
-    if (section < 0 || section >= TableSize) return {};
-    const int n = section + TableFirst;
+    if (section < 0 || section >= size_) return {};
+    const int n = section + first_;
     if (role == Qt::DisplayRole) return QString::number(n);
-    if (operation_ == journal::Division)
-        return orientation == Qt::Vertical ? QStringLiteral("делитель %1").arg(n) : QStringLiteral("частное %1").arg(n);
-    return orientation == Qt::Vertical ? QStringLiteral("первый множитель %1").arg(n)
-                                       : QStringLiteral("второй множитель %1").arg(n);
+    const bool row = orientation == Qt::Vertical;
+    switch (operation_) {
+        case journal::Division:
+            return row ? QStringLiteral("делитель %1").arg(n) : QStringLiteral("частное %1").arg(n);
+        case journal::Addition:
+            return row ? QStringLiteral("первое слагаемое %1").arg(n) : QStringLiteral("второе слагаемое %1").arg(n);
+        case journal::Subtraction:
+            return row ? QStringLiteral("вычитаемое %1").arg(n) : QStringLiteral("разность %1").arg(n);
+        default:
+            return row ? QStringLiteral("первый множитель %1").arg(n) : QStringLiteral("второй множитель %1").arg(n);
+    }
 }
 
 }  // namespace progress

@@ -2,22 +2,24 @@
 
 #include <QAbstractTableModel>
 #include <QColor>
+#include <vector>
 
 #include "figures/weak_facts.h"
 
 namespace progress {
 
-// The times table 2-9 by 2-9 of one operation as a fact map: each cell
-// coloured by what the fluency model says of its fact (known, being
-// learned, not yet) and showing its usual answer time, so that a slow fact
-// shows without a look at its tooltip; or saying that it has too few
-// answers to judge.
+// The facts of one operation as a fact map: the times table 2-9 by 2-9, or
+// the sums and differences of 1-10 by 1-10. Each cell is coloured by what
+// the fluency model says of its fact (known, being learned, not yet) and
+// shows its usual answer time, so that a slow fact shows without a look at
+// its tooltip; or says that it has too few answers to judge.
 class HeatMapModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     explicit HeatMapModel(std::uint8_t operation, QObject* parent = nullptr);
 
     void Show(const FactTable& table);
+    void Show(const SumTable& table);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -32,14 +34,20 @@ public:
     static QString CellText(const FactCell& cell);
     // The cell's full account, for its tooltip and a screen reader.
     QString CellAccount(int row, int column) const;
-    // The fact in a cell: "7 × 8", "56 : 7".
+    // The fact in a cell: "7 × 8", "56 : 7", "8 + 5", "13 − 6".
     QString Fact(int row, int column) const;
 
-    const FactTable& Table() const { return table_; }
+    std::uint8_t Operation() const { return operation_; }
+    // The number of the first row and column, and how many there are.
+    int First() const { return first_; }
+    int Size() const { return size_; }
+    const FactCell& Cell(int row, int column) const;
 
 private:
     std::uint8_t operation_;
-    FactTable table_{};
+    int first_;
+    int size_;
+    std::vector<FactCell> cells_;  // row by row
 };
 
 }  // namespace progress

@@ -17,15 +17,21 @@
 #include <QStandardPaths>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QStyle>
 #include <QTableView>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <set>
 
+#include "accessible_names.h"
 #include "charts_page.h"
 #include "drill_table_model.h"
 #include "figures/chart_series.h"
 #include "figures/drill_figures.h"
 #include "figures/fluency_verdict.h"
+#include "figures/level_words.h"
+#include "figures/period_words.h"
 #include "figures/weak_facts.h"
 #include "journal/answer_loader.h"
 #include "journal/journal_faults.h"
@@ -61,29 +67,6 @@ QPushButton* Button(const QString& text, const QString& name, const QString& des
     return button;
 }
 
-// The summary of the selected drills in one sentence.
-QString SummaryOf(const std::vector<journal::DrillRow>& drills, const std::vector<std::uint32_t>& selected) {
-    if (selected.empty()) return QStringLiteral("За этот период занятий нет.");
-    std::uint64_t problems = 0;
-    std::uint64_t right = 0;
-    std::int64_t lengthMs = 0;
-    std::size_t imported = 0;
-    for (const std::uint32_t i : selected) {
-        problems += drills[i].problems;
-        right += drills[i].right;
-        lengthMs += drills[i].lengthMs;
-        imported += drills[i].imported ? 1 : 0;
-    }
-    QString text = QStringLiteral("Занятий: %1").arg(selected.size());
-    if (imported > 0) text += QStringLiteral(" (из них перенесено из «Результаты.txt»: %1)").arg(imported);
-    text += QStringLiteral(". Примеров: %1, верно: %2").arg(problems).arg(right);
-    if (problems > 0) text += QStringLiteral(" (%1 %)").arg(Decimal(100.0 * static_cast<double>(right) / static_cast<double>(problems), 0));
-    if (lengthMs > 0)
-        text += QStringLiteral(". В среднем %1 верных ответа в минуту")
-                    .arg(Decimal(static_cast<double>(right) / (static_cast<double>(lengthMs) / 60'000.0)));
-    return text + QLatin1Char('.');
-}
-
 // With a class server named: how many finished drills of the local journal
 // the server has not taken yet, and since when, in one sentence; nothing
 // when none waits or the journal cannot say.
@@ -114,9 +97,11 @@ ProgressWindow::ProgressWindow(QString journalFile, std::optional<journal::Journ
       csv_(Button(QStringLiteral("Таблица в &CSV…"), QStringLiteral("Сохранить таблицу в CSV"),
                   QStringLiteral("Сохранить таблицу занятий в файл CSV для электронной таблицы"), this)),
       pdf_(Button(QStringLiteral("Отчёт в P&DF…"), QStringLiteral("Сохранить отчёт в PDF"),
-                  QStringLiteral("Сохранить отчёт на одной странице в файл PDF"), this)),
+                  QStringLiteral("Сохранить отчёт для родителей в файл PDF: что знает ученик, что повторить, "
+                                 "карты примеров"),
+                  this)),
       print_(Button(QStringLiteral("&Печать отчёта…"), QStringLiteral("Напечатать отчёт"),
-                    QStringLiteral("Напечатать отчёт на одной странице"), this)),
+                    QStringLiteral("Напечатать отчёт для родителей"), this)),
       unsent_(new QLabel(this)),
       message_(new QLabel(this)),
       summary_(new QLabel(this)),
@@ -133,6 +118,7 @@ ProgressWindow::ProgressWindow(QString journalFile, std::optional<journal::Journ
       loader_(new journal::AnswerLoader(this)) {
     static const bool presented = (QAccessible::installFactory(PresentAsWindow), true);
     Q_UNUSED(presented);
+    PresentByOwnNames(this);
     setWindowTitle(QStringLiteral("Цифрокрут — успехи"));
     setWindowIcon(QIcon(QStringLiteral(":/pictures/icon.png")));
     setAccessibleName(QStringLiteral("Цифрокрут — успехи"));
@@ -182,14 +168,24 @@ ProgressWindow::ProgressWindow(QString journalFile, std::optional<journal::Journ
     table_->setWordWrap(false);
     table_->verticalHeader()->hide();
     table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    table_->horizontalHeader()->setStretchLastSection(true);
-    const int widths[] = {150, 80, 55, 130, 65, 65, 70, 60, 70, 115, 200};
-    for (int column = 0; column < DrillTableModel::ColumnCount; ++column)
-        table_->setColumnWidth(column, widths[column]);
+    // The operation takes what the other columns leave, so that the table
+    // fits the window's width without a horizontal scroll bar.
+    table_->horizontalHeader()->setStretchLastSection(false);
+    table_->horizontalHeader()->setSectionResizeMode(DrillTableModel::Operation, QHeaderView::Stretch);
 
     pages_->setAccessibleName(QStringLiteral("Разделы"));
     // The tab bar is what takes the keyboard focus and what a screen reader lists.
-    if (auto* tabs = pages_->findChild<QTabBar*>()) tabs->setAccessibleName(QStringLiteral("Разделы"));
+    if (auto* tabs = pages_->findChild<QTabBar*>()) {
+        tabs->setAccessibleName(QStringLiteral("Разделы"));
+        // Three tabs never need Qt's scroll buttons; they stay hidden, but
+        // a screen reader lists them, and by Qt's English names.
+        tabs->setUsesScrollButtons(false);
+        for (auto* button : tabs->findChildren<QToolButton*>()) {
+            const bool left = button->objectName().contains(QLatin1String("Left"));
+            button->setAccessibleName(left ? QStringLiteral("Прокрутить разделы влево")
+                                           : QStringLiteral("Прокрутить разделы вправо"));
+        }
+    }
     pages_->addTab(table_, QStringLiteral("&Занятия"));
     pages_->addTab(charts_, QStringLiteral("&Графики"));
     pages_->addTab(weakFacts_, QStringLiteral("&Трудные примеры"));
@@ -226,6 +222,7 @@ ProgressWindow::ProgressWindow(QString journalFile, std::optional<journal::Journ
     setTabOrder(practise_, pages_);
 
     connect(pupils_, &QComboBox::currentIndexChanged, this, &ProgressWindow::Refresh);
+    connect(table_->horizontalHeader(), &QHeaderView::sortIndicatorChanged, this, &ProgressWindow::FitColumns);
     connect(periods_, &QComboBox::currentIndexChanged, this, &ProgressWindow::Refresh);
     connect(csv_, &QPushButton::clicked, this, &ProgressWindow::AskCsv);
     connect(pdf_, &QPushButton::clicked, this, &ProgressWindow::AskPdf);
@@ -270,7 +267,6 @@ void ProgressWindow::Load() {
         const journal::JournalConnection journal(journalFile_);
         if (place_.source == journal::Source::LocalJournal) {
             failure_ = journal.Failure();
-            empty_ = journal.Empty();
             if (journal.IsOpen()) {
                 journal::DrillsRead read = journal::ReadDrills(journal.Database());
                 drills_ = std::move(read.drills);
@@ -320,15 +316,10 @@ Selection ProgressWindow::CurrentSelection() const {
 }
 
 void ProgressWindow::ShowMessages() {
+    // An empty journal is no fault: the summary says so, calmly; only what
+    // went wrong is said in red.
     QStringList lines;
-    if (failure_) {
-        lines << *failure_ << QStringLiteral("Занятия не показаны: журнал не удалось прочитать.");
-    } else if (empty_ || drills_.empty()) {
-        lines << (place_.source == journal::Source::ClassServer
-                      ? QStringLiteral("На сервере класса пока нет ни одного занятия.")
-                      : QStringLiteral("В журнале пока нет ни одного занятия. Они появятся здесь, как только "
-                                       "ученик позанимается в «Цифрокруте» на этом компьютере."));
-    }
+    if (failure_) lines << *failure_ << QStringLiteral("Занятия не показаны: журнал не удалось прочитать.");
     if (!faults_.empty()) {
         lines << QStringLiteral("Неполадки журнала:");
         for (const QString& fault : faults_) lines << QStringLiteral("• ") + fault;
@@ -348,9 +339,55 @@ void ProgressWindow::Refresh() {
     selected_ = SelectDrills(drills_, selection, now_());
     table_->setColumnHidden(DrillTableModel::Pupil, selection.pupil.has_value());
     model_->Show(&drills_, selected_);
-    summary_->setText(drills_.empty() ? QString() : SummaryOf(drills_, selected_));
+    FitColumns();
+    QString summary;
+    if (!drills_.empty()) {
+        summary = PeriodSummary(drills_, selected_);
+    } else if (!failure_) {
+        summary = place_.source == journal::Source::ClassServer
+                      ? QStringLiteral("На сервере класса пока нет ни одного занятия.")
+                      : QStringLiteral("В журнале пока нет ни одного занятия. Они появятся здесь, как только "
+                                       "ученик позанимается в «Цифрокруте» на этом компьютере.");
+    }
+    summary_->setText(summary);
+    summary_->setVisible(!summary.isEmpty());
     charts_->Show(ChartFiguresOf(drills_, selected_, selection, now_()));
     ShowWeakFacts();
+}
+
+void ProgressWindow::FitColumns() {
+    const QFontMetrics metrics(table_->font());
+    const QFontMetrics titles(table_->horizontalHeader()->font());
+    const int margin = table_->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, table_);
+    const int padding = 2 * margin + 8;
+    // The sorted column's title has its arrow beside it.
+    const int arrow = table_->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, table_) + margin;
+    // Each column as wide as the longest line of its title or its widest
+    // text, whichever is wider.
+    const auto fit = [&](int column, const QStringList& texts) {
+        int width = 0;
+        for (const QString& line : model_->headerData(column, Qt::Horizontal).toString().split(u'\n'))
+            width = std::max(width, titles.horizontalAdvance(line));
+        if (table_->horizontalHeader()->sortIndicatorSection() == column) width += arrow;
+        for (const QString& text : texts) width = std::max(width, metrics.horizontalAdvance(text));
+        table_->setColumnWidth(column, width + padding);
+    };
+    // The levels and pupils of the rows shown: few, however many rows.
+    std::set<std::pair<std::uint8_t, std::uint8_t>> levels;
+    std::set<QString> pupils;
+    for (const std::uint32_t i : selected_) {
+        if (!drills_[i].practice) levels.insert({drills_[i].operationKind, drills_[i].level});
+        pupils.insert(drills_[i].pupil);
+    }
+    QStringList levelTexts{QStringLiteral("—")};
+    for (const auto& [kind, level] : levels) levelTexts << LevelCell(kind, level);
+    fit(DrillTableModel::Pupil, QStringList(pupils.begin(), pupils.end()));
+    fit(DrillTableModel::Date, {QStringLiteral("00.00.0000")});
+    fit(DrillTableModel::Time, {QStringLiteral("00:00")});
+    fit(DrillTableModel::Level, levelTexts);
+    for (const int column : {DrillTableModel::Minutes, DrillTableModel::Problems, DrillTableModel::Right,
+                             DrillTableModel::PercentRight, DrillTableModel::RightPerMinute})
+        fit(column, {QStringLiteral("000,0")});
 }
 
 void ProgressWindow::ShowFluency() {
@@ -379,27 +416,20 @@ void ProgressWindow::ShowWeakFacts() {
         weakFacts_->ShowWaiting(QStringLiteral("Ответы читаются из журнала…"));
         return;
     }
-    if (!answers_) {
-        weakFacts_->Show({}, false);
-        return;
-    }
     bool anyDetail = false;
     for (const std::uint32_t i : selected_) anyDetail = anyDetail || !drills_[i].imported;
-    weakFacts_->Show(FindWeakFacts(drills_, *answers_, selected_), anyDetail);
+    QString note;
+    if (selected_.empty()) {
+        note = QStringLiteral("За этот период занятий нет.");
+    } else if (!anyDetail) {
+        note = QStringLiteral("За этот период нет занятий с записанными ответами: занятия, ") + ImportedWords() +
+               QStringLiteral(", хранят только итог.");
+    }
+    weakFacts_->Show(answers_ ? FindWeakFacts(drills_, *answers_, selected_) : progress::WeakFacts{}, note);
 }
 
 ReportContent ProgressWindow::Report() const {
-    ReportContent report;
-    const Selection selection = CurrentSelection();
-    report.pupil = selection.pupil ? *selection.pupil : QStringLiteral("весь класс");
-    for (const PeriodRow& row : Periods) {
-        if (row.period == selection.period) report.period = QString::fromUtf8(row.inReport);
-    }
-    report.summary = SummaryOf(drills_, selected_);
-    report.charts = ChartFiguresOf(drills_, selected_, selection, now_());
-    if (answers_) report.facts = FindWeakFacts(drills_, *answers_, selected_);
-    for (const std::uint32_t i : selected_) report.anyDetail = report.anyDetail || !drills_[i].imported;
-    return report;
+    return MakeReport(drills_, answersRead_ && answers_ ? answers_.get() : nullptr, CurrentSelection(), now_());
 }
 
 std::optional<QString> ProgressWindow::SaveCsv(const QString& file) const { return SaveTableCsv(*sorted_, file); }
@@ -424,19 +454,22 @@ void ProgressWindow::AskCsv() {
 
 void ProgressWindow::AskPdf() {
     const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Сохранить отчёт"),
-                                                      DocumentsFile(QStringLiteral("Успехи.pdf")),
+                                                      DocumentsFile(ReportFileName(Report())),
                                                       QStringLiteral("Документ PDF (*.pdf)"));
     if (file.isEmpty()) return;
     if (const auto failure = SavePdf(file)) QMessageBox::warning(this, QStringLiteral("Ошибка"), *failure);
 }
 
 void ProgressWindow::AskPrint() {
+    const ReportContent report = Report();
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageSize(QPageSize(QPageSize::A4));
+    // The job's name, and the file's when printed to one: the pupil and the days.
+    printer.setDocName(ReportFileName(report).chopped(4));
     QPrintDialog dialog(&printer, this);
     dialog.setWindowTitle(QStringLiteral("Печать отчёта"));
     if (dialog.exec() != QDialog::Accepted) return;
-    PrintReport(Report(), printer);
+    PrintReport(report, printer);
 }
 
 }  // namespace progress

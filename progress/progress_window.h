@@ -79,6 +79,7 @@ private:
     void Load();
     void FillPupils();
     void Refresh();
+    void FitColumns();
     void ShowWeakFacts();
     void ShowFluency();
     void StartPractice();
@@ -98,7 +99,6 @@ private:
     std::vector<std::uint32_t> selected_;
     std::optional<QString> failure_;
     std::vector<QString> faults_;
-    bool empty_ = false;
     bool answersRead_ = false;
 
     QComboBox* pupils_;

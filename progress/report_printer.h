@@ -1,11 +1,17 @@
 #pragma once
 
+#include <QDate>
+#include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <optional>
 #include <vector>
 
 #include "figures/chart_series.h"
+#include "figures/period.h"
+#include "figures/period_words.h"
 #include "figures/weak_facts.h"
+#include "journal/journal_reading.h"
 
 class QPainter;
 class QPrinter;
@@ -13,21 +19,36 @@ class QRectF;
 
 namespace progress {
 
-// What the one-page report of a pupil and a period shows.
+// What the report of a pupil and a period shows, as a teacher hands it to
+// a parent.
 struct ReportContent {
-    QString pupil;      // or "весь класс"
-    QString period;     // "за последний месяц"
-    QString summary;    // the window's summary sentence
+    QString pupil;       // or "весь класс"
+    QString periodName;  // "за последний месяц"
+    Days days;           // the period's first and last day
+    QDate made;          // the day the report was made
+    QStringList verdict;  // what the pupil knows, a sentence an operation
+    QString toPractise;   // «7 × 8, 6 × 7»; empty when nothing is to practise
+    QString summary;      // the window's summary sentence
     ChartFigures charts;
     WeakFacts facts;
     bool anyDetail = false;  // whether any drill of the period has its answers
 };
 
-// Paints the report on one page of `printer`; false when the printer (or
-// the PDF file) could not be written.
+// The report of the drills the selection picks, up to `now`; `answers`
+// (grouped by drill, as journal::ReadAnswers gives them) may be none while
+// they are still being read.
+ReportContent MakeReport(const std::vector<journal::DrillRow>& drills, const journal::AnswersRead* answers,
+                         const Selection& selection, const QDateTime& now);
+
+// The report's usual file name: «Иванова Мария, 16.11–13.12.2026.pdf».
+QString ReportFileName(const ReportContent& content);
+
+// Paints the report on `printer`, as many A4 pages as it takes; false when
+// the printer (or the PDF file) could not be written.
 bool PrintReport(const ReportContent& content, QPrinter& printer);
 
-// Saves the report as a one-page PDF; why not, in Russian.
+// Saves the report as a PDF file, without asking anything; why not, in
+// Russian. A class's reports are one call a pupil.
 std::optional<QString> SaveReportPdf(const ReportContent& content, const QString& file);
 
 }  // namespace progress

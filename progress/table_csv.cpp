@@ -14,7 +14,7 @@ QByteArray TableCsv(const QAbstractItemModel& model) {
     journal::CsvWriter csv;
     std::vector<std::string> fields;
     for (int column = 0; column < model.columnCount(); ++column)
-        fields.push_back(model.headerData(column, Qt::Horizontal).toString().toStdString());
+        fields.push_back(model.headerData(column, Qt::Horizontal).toString().replace(u'\n', u' ').toStdString());
     csv.AddRow(fields);
     for (int row = 0; row < model.rowCount(); ++row) {
         fields.clear();

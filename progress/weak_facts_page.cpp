@@ -3,8 +3,9 @@
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QScrollArea>
 #include <QTableView>
-#include <QTableWidget>
+#include <QVBoxLayout>
 
 #include "heat_map_model.h"
 #include "russian.h"
@@ -13,19 +14,25 @@ namespace progress {
 
 namespace {
 
-QTableView* NewHeatMapView(HeatMapModel* model, const QString& name, QWidget* parent) {
+QTableView* NewHeatMapView(HeatMapModel* model, const QString& name, const QString& what, QWidget* parent) {
     auto* view = new QTableView(parent);
     view->setModel(model);
     view->setAccessibleName(name);
-    view->setAccessibleDescription(
-        QStringLiteral("Знает ли ученик каждый пример таблицы от 2 до 9 и обычное время ответа; стрелки переходят "
-                       "по клеткам."));
+    view->setAccessibleDescription(QStringLiteral("Знает ли ученик каждый пример %1 и обычное время ответа; "
+                                                  "стрелки переходят по клеткам.")
+                                       .arg(what));
     view->setSelectionMode(QAbstractItemView::SingleSelection);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->setTabKeyNavigation(false);
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     view->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     view->verticalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    view->setMinimumSize(330, 230);
+    view->horizontalHeader()->setMinimumSectionSize(20);
+    view->verticalHeader()->setMinimumSectionSize(20);
+    // Room for "10,5 с" in each cell and every row without scrolling.
+    const int rows = model->Size() + 1;
+    view->setMinimumSize(36 + model->Size() * 40, rows * 22 + 4);
     return view;
 }
 
@@ -42,8 +49,19 @@ QLabel* Caption(const QString& text, QWidget* buddy, QWidget* parent) {
 
 QString TallyText(const Tally& tally) {
     const auto share = tally.WrongShare();
-    if (!share) return QStringLiteral("ответов %1, слишком мало, чтобы судить").arg(tally.answers);
-    return QStringLiteral("неверных %1 % из %2 ответов").arg(Decimal(*share * 100.0, 0)).arg(tally.answers);
+    if (!share) return QStringLiteral("%1, слишком мало, чтобы судить").arg(Counted(std::uint64_t{tally.answers}, nouns::Answer));
+    // After «из» the noun is in the genitive: из 1 ответа, из 5 ответов.
+    static constexpr Noun OfAnswers{"ответа", "ответов", "ответов", "ответа"};
+    return QStringLiteral("неверных %1 % из %2")
+        .arg(Decimal(*share * 100.0, 0), Counted(std::uint64_t{tally.answers}, OfAnswers));
+}
+
+QString FactMapLegend() {
+    return QStringLiteral("Цвет клетки: зелёный — знает (последние ответы верные и быстрые, в разные дни), жёлтый — "
+                          "учит (верно, но медленно, или с ошибками), красный — ещё нет (больше половины неверных). "
+                          "В клетке — обычное время ответа; «мало» — меньше %1 ответов, судить рано. Наведите "
+                          "указатель на клетку: там число ответов и неверных.")
+        .arg(FewestAnswersToJudge);
 }
 
 WeakFactsPage::WeakFactsPage(QWidget* parent)
@@ -51,9 +69,16 @@ WeakFactsPage::WeakFactsPage(QWidget* parent)
       state_(new QLabel(this)),
       multiplication_(new HeatMapModel(journal::Multiplication, this)),
       division_(new HeatMapModel(journal::Division, this)),
-      multiplicationView_(NewHeatMapView(multiplication_, QStringLiteral("Умножение: что знает ученик"), this)),
-      divisionView_(NewHeatMapView(division_, QStringLiteral("Деление: что знает ученик"), this)),
-      wrongList_(new QTableWidget(0, 4, this)),
+      addition_(new HeatMapModel(journal::Addition, this)),
+      subtraction_(new HeatMapModel(journal::Subtraction, this)),
+      multiplicationView_(NewHeatMapView(multiplication_, QStringLiteral("Умножение: что знает ученик"),
+                                         QStringLiteral("таблицы умножения от 2 до 9"), this)),
+      divisionView_(NewHeatMapView(division_, QStringLiteral("Деление: что знает ученик"),
+                                   QStringLiteral("деления на числа от 2 до 9"), this)),
+      additionView_(NewHeatMapView(addition_, QStringLiteral("Сложение: что знает ученик"),
+                                   QStringLiteral("сложения чисел от 1 до 10"), this)),
+      subtractionView_(NewHeatMapView(subtraction_, QStringLiteral("Вычитание: что знает ученик"),
+                                      QStringLiteral("вычитания в пределах 20"), this)),
       crossingTen_(new QLabel(this)) {
     state_->setWordWrap(true);
     crossingTen_->setWordWrap(true);
@@ -61,37 +86,40 @@ WeakFactsPage::WeakFactsPage(QWidget* parent)
     crossingTen_->setFocusPolicy(Qt::StrongFocus);
     crossingTen_->setAccessibleName(QStringLiteral("Переход через десяток"));
 
-    wrongList_->setHorizontalHeaderLabels(
-        {QStringLiteral("Пример"), QStringLiteral("Ответов"), QStringLiteral("Неверных"), QStringLiteral("% неверных")});
-    wrongList_->setAccessibleName(QStringLiteral("Сложение и вычитание: чаще всего неверно"));
-    wrongList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    wrongList_->setTabKeyNavigation(false);
-    wrongList_->verticalHeader()->hide();
-    wrongList_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-
-    auto* legend = new QLabel(QStringLiteral("Цвет клетки: зелёный — знает (последние ответы верные и быстрые, "
-                                             "в разные дни), жёлтый — учит (верно, но медленно, или с ошибками), "
-                                             "красный — ещё нет (больше половины неверных). В клетке — обычное "
-                                             "время ответа; «мало» — меньше %1 ответов, судить рано. Наведите "
-                                             "указатель на клетку: там число ответов и неверных.")
-                                  .arg(FewestAnswersToJudge),
-                              this);
+    auto* legend = new QLabel(FactMapLegend(), this);
     legend->setWordWrap(true);
 
-    auto* grid = new QGridLayout(this);
+    // Four maps are taller than the window: the page scrolls up and down,
+    // never sideways.
+    auto* maps = new QWidget;
+    auto* grid = new QGridLayout(maps);
     grid->addWidget(state_, 0, 0, 1, 2);
-    grid->addWidget(Caption(QStringLiteral("&Умножение (строка × столбец)"), multiplicationView_, this), 1, 0);
-    grid->addWidget(Caption(QStringLiteral("&Деление (делитель в строке, частное в столбце)"), divisionView_, this),
+    grid->addWidget(Caption(QStringLiteral("Ум&ножение (строка × столбец)"), multiplicationView_, maps), 1, 0);
+    grid->addWidget(Caption(QStringLiteral("&Деление (делитель в строке, частное в столбце)"), divisionView_, maps),
                     1, 1);
     grid->addWidget(multiplicationView_, 2, 0);
     grid->addWidget(divisionView_, 2, 1);
     grid->addWidget(legend, 3, 0, 1, 2);
-    grid->addWidget(Caption(QStringLiteral("С&ложение и вычитание: чаще всего неверно"), wrongList_, this), 4, 0);
-    grid->addWidget(Caption(QStringLiteral("Переход через десяток"), crossingTen_, this), 4, 1);
-    grid->addWidget(wrongList_, 5, 0);
-    grid->addWidget(crossingTen_, 5, 1, Qt::AlignTop);
-    grid->setRowStretch(2, 3);
-    grid->setRowStretch(5, 2);
+    grid->addWidget(Caption(QStringLiteral("Сл&ожение (строка + столбец)"), additionView_, maps), 4, 0);
+    grid->addWidget(Caption(QStringLiteral("В&ычитание (вычитаемое в строке, разность в столбце)"), subtractionView_,
+                            maps),
+                    4, 1);
+    grid->addWidget(additionView_, 5, 0);
+    grid->addWidget(subtractionView_, 5, 1);
+    grid->addWidget(Caption(QStringLiteral("Переход через десяток"), crossingTen_, maps), 6, 0, 1, 2);
+    grid->addWidget(crossingTen_, 7, 0, 1, 2);
+    grid->setRowStretch(2, 4);
+    grid->setRowStretch(5, 5);
+
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidget(maps);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setFocusPolicy(Qt::NoFocus);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scroll);
     ShowWaiting(QStringLiteral("Ответы читаются из журнала…"));
 }
 
@@ -100,25 +128,13 @@ void WeakFactsPage::ShowWaiting(const QString& sentence) {
     state_->setVisible(true);
 }
 
-void WeakFactsPage::Show(const WeakFacts& facts, bool anyDetail) {
+void WeakFactsPage::Show(const WeakFacts& facts, const QString& note) {
     multiplication_->Show(facts.multiplication);
     division_->Show(facts.division);
-    state_->setText(QStringLiteral("За этот период нет занятий с записанными ответами: перенесённые из "
-                                   "«Результаты.txt» занятия хранят только итог."));
-    state_->setVisible(!anyDetail);
-
-    wrongList_->setRowCount(static_cast<int>(facts.mostOftenWrong.size()));
-    int row = 0;
-    for (const ProblemTally& p : facts.mostOftenWrong) {
-        const QStringList cells{ProblemText(p.operation, p.firstNumber, p.secondNumber), QString::number(p.answers),
-                                QString::number(p.wrong), Decimal(100.0 * p.wrong / p.answers, 0)};
-        for (int column = 0; column < cells.size(); ++column) {
-            auto* item = new QTableWidgetItem(cells[column]);
-            item->setTextAlignment(column == 0 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignRight | Qt::AlignVCenter);
-            wrongList_->setItem(row, column, item);
-        }
-        ++row;
-    }
+    addition_->Show(facts.addition);
+    subtraction_->Show(facts.subtraction);
+    state_->setText(note);
+    state_->setVisible(!note.isEmpty());
     crossingTen_->setText(QStringLiteral("С переходом через десяток (8 + 5, 13 − 6): %1.\nБез перехода: %2.")
                               .arg(TallyText(facts.crossingTen), TallyText(facts.notCrossingTen)));
 }

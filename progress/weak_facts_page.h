@@ -6,14 +6,13 @@
 
 class QLabel;
 class QTableView;
-class QTableWidget;
 
 namespace progress {
 
 class HeatMapModel;
 
-// The weak facts: the times table as two heat maps, the addition and
-// subtraction problems most often wrong, and crossing ten against not.
+// The weak facts: the times table and the sums and differences within 20
+// as four fact maps, and crossing ten against not.
 class WeakFactsPage : public QWidget {
     Q_OBJECT
 public:
@@ -21,25 +20,37 @@ public:
 
     // While the answers are still being read, or could not be.
     void ShowWaiting(const QString& sentence);
-    void Show(const WeakFacts& facts, bool anyDetail);
+    // The facts, with a sentence above them when there is something to say
+    // of the period (no drills, or none with their answers).
+    void Show(const WeakFacts& facts, const QString& note);
 
     QTableView* MultiplicationView() const { return multiplicationView_; }
     QTableView* DivisionView() const { return divisionView_; }
-    QTableWidget* WrongList() const { return wrongList_; }
+    QTableView* AdditionView() const { return additionView_; }
+    QTableView* SubtractionView() const { return subtractionView_; }
     const HeatMapModel& Multiplication() const { return *multiplication_; }
     const HeatMapModel& Division() const { return *division_; }
+    const HeatMapModel& Addition() const { return *addition_; }
+    const HeatMapModel& Subtraction() const { return *subtraction_; }
+    QLabel* State() const { return state_; }
 
 private:
     QLabel* state_;
     HeatMapModel* multiplication_;
     HeatMapModel* division_;
+    HeatMapModel* addition_;
+    HeatMapModel* subtraction_;
     QTableView* multiplicationView_;
     QTableView* divisionView_;
-    QTableWidget* wrongList_;
+    QTableView* additionView_;
+    QTableView* subtractionView_;
     QLabel* crossingTen_;
 };
 
 // "неверных 20 % из 150 ответов", or that there are too few.
 QString TallyText(const Tally& tally);
+
+// The fact maps' legend: what each colour means.
+QString FactMapLegend();
 
 }  // namespace progress

@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 
+#include "drill/level_ranges.h"
 #include "fake_window.h"
 
 namespace {
@@ -15,16 +16,14 @@ namespace {
 using drill::Operation;
 using drill::OperationMode;
 
-struct Range {
-    int low, high;
-};
-
-// The expected ranges by level: both addends; the number taken away and the
-// difference; the first factor or the divisor. The second factor and the
-// quotient are 2 to 9 at every level.
-Range AddendRange(int level) { return {1, 10 * level}; }
-Range TableRowRange(int level) { return level == 5 ? Range{2, 9} : Range{2 * level, 2 * level + 1}; }
-constexpr Range TwoToNine{2, 9};
+// The expected ranges by level, the table the progress view's level words
+// are made from: both addends; the number taken away and the difference;
+// the first factor or the divisor. The second factor and the quotient are
+// 2 to 9 at every level.
+using Range = drill::NumberRange;
+using drill::AddendRange;
+using drill::TableRowRange;
+using drill::TwoToNine;
 
 std::set<int> Span(Range r) {
     std::set<int> values;

@@ -61,7 +61,7 @@ TEST(FluencyVerdict, CountsKnownFactsAndTheirChangeSinceThePeriodBefore) {
     ASSERT_EQ(week.sentences.size(), 2);
     EXPECT_EQ(week.sentences[0], QStringLiteral("Дней с занятиями за последнюю неделю: 3 из 7."));
     EXPECT_EQ(week.sentences[1], QStringLiteral("Умножение: знает 2 из 36 примеров, на 1 больше, чем периодом раньше. "
-                                                "Верных ответов в минуту на уровне 2 за неделю: 3,7, неделей "
+                                                "Верных ответов в минуту на уровне 2 (строки 4 и 5) за неделю: 3,7, неделей "
                                                 "раньше — 5,0."));
     EXPECT_EQ(FactList(week.toPractise), QStringLiteral("6 × 7"));
 

@@ -78,28 +78,30 @@ TEST_F(FixtureJournal, TableShowsCountsPercentRatesAndImports) {
     using C = DrillTableModel;
     struct Case {
         QString id;
-        QStringList cells;  // date, time, operation, level, minutes, problems, right, %, per minute, detail
+        QStringList cells;  // date, time, operation, level, minutes, problems, right, %, per minute
     };
     const Case cases[] = {
-        {"a", {"12.12.2026", "15:00", "Умножение", "5", "2", "20", "15", "75", "7,5", "есть"}},
-        {"b", {"10.12.2026", "15:00", "Сложение", "2", "1", "10", "8", "80", "8,0", "есть"}},
+        {"a", {"12.12.2026", "15:00", "Умножение", "5 — строки 2–9", "2", "20", "15", "75", "7,5"}},
+        {"b", {"10.12.2026", "15:00", "Сложение", "2 — числа до 20", "1", "10", "8", "80", "8,0"}},
         {"c",
-         {"06.12.2026", "15:00", "Вычитание", "1", "3", "30", "27", "90", "9,0",
-          "нет: перенесено из «Результаты.txt»"}},
+         {"06.12.2026", "15:00", "Вычитание — перенесено из старого файла результатов",
+          "1 — из чисел до 20", "3", "30", "27", "90", "9,0"}},
         // Closed after half a minute: its rate is per the half minute it ran.
-        {"d", {"06.12.2026", "14:59", "Деление", "5", "0,5", "6", "4", "67", "8,0", "есть; занятие прервано"}},
-        {"e", {"03.11.2026", "12:00", "Умножение", "5", "1", "12", "12", "100", "12,0", "есть"}},
-        {"f", {"11.12.2026", "12:00", "Сложение", "1", "1", "0", "0", "—", "0,0", "есть"}},
+        {"d", {"06.12.2026", "14:59", "Деление", "5 — деление на 2–9", "0,5", "6", "4", "67", "8,0"}},
+        {"e", {"03.11.2026", "12:00", "Умножение", "5 — строки 2–9", "1", "12", "12", "100", "12,0"}},
+        {"f", {"11.12.2026", "12:00", "Сложение", "1 — числа до 10", "1", "0", "0", "—", "0,0"}},
     };
     for (const Case& c : cases) {
         int row = 0;
         while (row < model.rowCount() && model.Drill(row).id != c.id) ++row;
         ASSERT_LT(row, model.rowCount()) << c.id.toStdString();
         QStringList cells;
-        for (int column = C::Date; column <= C::Detail; ++column) cells << model.Text(row, column);
+        for (int column = C::Date; column <= C::RightPerMinute; ++column) cells << model.Text(row, column);
         EXPECT_EQ(cells, c.cells) << c.id.toStdString();
         EXPECT_EQ(model.index(row, C::Pupil).data().toString(), model.Drill(row).pupil);
         EXPECT_EQ(model.index(row, C::Date).data(Qt::ToolTipRole).isValid(), c.id == "c") << "imports explained";
+        EXPECT_EQ(model.index(row, C::Minutes).data(Qt::ToolTipRole).isValid(), c.id == "c" || c.id == "d")
+            << "a drill closed early says so";
     }
 }
 
@@ -131,7 +133,7 @@ TEST(DrillTable, MarksAPracticeAndLeavesItOutOfTheCharts) {
         const bool isPractice = model.Drill(row).practice;
         EXPECT_EQ(model.Text(row, DrillTableModel::Operation),
                   isPractice ? QStringLiteral("Умножение — тренировка") : QStringLiteral("Умножение"));
-        EXPECT_EQ(model.Text(row, DrillTableModel::Level), isPractice ? QStringLiteral("—") : QStringLiteral("2"));
+        EXPECT_EQ(model.Text(row, DrillTableModel::Level), isPractice ? QStringLiteral("—") : QStringLiteral("2 — строки 4 и 5"));
         EXPECT_EQ(model.index(row, DrillTableModel::Operation).data(Qt::ToolTipRole).isValid(), isPractice);
     }
     const std::int64_t day = LocalDay(drill.startedUtcMs, 0);
@@ -223,7 +225,7 @@ TEST_F(FixtureJournal, HeatMapModelColoursOnlyJudgedCells) {
     EXPECT_EQ(model.data(judged, Qt::ToolTipRole).toString(),
               "7 × 8: учит; ответов 6, неверных 3; обычное время ответа (медиана) 4,5 с.");
     EXPECT_EQ(model.data(tooFew, Qt::ToolTipRole).toString(),
-              "6 × 7: всего 4 отв., слишком мало, чтобы судить; обычное время ответа (медиана) 3,5 с.");
+              "6 × 7: всего 4 ответа, слишком мало, чтобы судить; обычное время ответа (медиана) 3,5 с.");
     EXPECT_EQ(model.data(model.index(0, 0), Qt::DisplayRole).toString(), "") << "2 x 2 never answered";
     const auto known = HeatMapModel::StatusColour(fluency::FactStatus::Known);
     const auto learning = HeatMapModel::StatusColour(fluency::FactStatus::Learning);
@@ -232,6 +234,63 @@ TEST_F(FixtureJournal, HeatMapModelColoursOnlyJudgedCells) {
     EXPECT_EQ(QSet<QRgb>({known->rgb(), learning->rgb(), notYet->rgb()}).size(), 3) << "three colours";
     EXPECT_FALSE(HeatMapModel::StatusColour(fluency::FactStatus::TooFewAnswers).has_value());
     EXPECT_EQ(model.data(judged, Qt::BackgroundRole).value<QBrush>().color(), *learning);
+}
+
+// The sums and differences within 20 on their own fact maps, as the times
+// table: each cell its answers, median time and status, turned-round facts
+// coloured alike; numbers past 10 stay off the map.
+TEST_F(FixtureJournal, AdditionAndSubtractionFactMaps) {
+    using fluency::FactStatus;
+    const WeakFacts masha = Facts(Masha, Period::Month);
+    const FactCell& sum = masha.addition[8 - SumFirst][5 - SumFirst];
+    EXPECT_EQ(sum.answers, 5u);
+    EXPECT_EQ(sum.wrong, 2u);
+    EXPECT_EQ(sum.medianMs, 4000u);
+    EXPECT_EQ(sum.status, FactStatus::Learning);
+    EXPECT_EQ(masha.addition[5 - SumFirst][8 - SumFirst].answers, 0u);
+    EXPECT_EQ(masha.addition[5 - SumFirst][8 - SumFirst].status, FactStatus::Learning) << "5 + 8 is the same fact";
+    std::uint32_t onMap = 0;
+    for (const auto& row : masha.addition) {
+        for (const FactCell& cell : row) onMap += cell.answers;
+    }
+    EXPECT_EQ(onMap, 5u) << "12 + 3 is no fact of the map";
+
+    HeatMapModel addition(journal::Addition);
+    addition.Show(masha.addition);
+    EXPECT_EQ(addition.rowCount(), SumSize);
+    EXPECT_EQ(addition.index(8 - SumFirst, 5 - SumFirst).data().toString(), "4,0 с");
+    EXPECT_EQ(addition.index(8 - SumFirst, 5 - SumFirst).data(Qt::AccessibleTextRole).toString(),
+              "8 + 5: учит; ответов 5, неверных 2; обычное время ответа (медиана) 4,0 с.");
+    EXPECT_EQ(addition.index(8 - SumFirst, 5 - SumFirst).data(Qt::BackgroundRole).value<QBrush>().color(),
+              *HeatMapModel::StatusColour(FactStatus::Learning));
+    EXPECT_EQ(addition.headerData(0, Qt::Vertical, Qt::ToolTipRole).toString(), "первое слагаемое 1");
+
+    // 13 - 6 = 7 sits in the row of the number taken away, the column of
+    // the difference; too few answers are said, not coloured.
+    journal::AnswersRead read;
+    std::vector<journal::DrillRow> drills(1);
+    drills[0].startedUtcMs = fixture::FixtureNow().toMSecsSinceEpoch();
+    for (int i = 0; i < 3; ++i) {
+        journal::AnswerRow answer;
+        answer.operation = journal::Subtraction;
+        answer.firstNumber = 13;
+        answer.secondNumber = 6;
+        answer.right = 1;
+        answer.milliseconds = 2000;
+        read.answers.push_back(answer);
+    }
+    read.firstOfDrill = {0, 3};
+    const WeakFacts three = FindWeakFacts(drills, read, {0});
+    const FactCell& difference = three.subtraction[6 - SumFirst][7 - SumFirst];
+    EXPECT_EQ(difference.answers, 3u);
+    EXPECT_EQ(difference.status, FactStatus::TooFewAnswers);
+    HeatMapModel subtraction(journal::Subtraction);
+    subtraction.Show(three.subtraction);
+    EXPECT_EQ(subtraction.Fact(6 - SumFirst, 7 - SumFirst), "13 − 6");
+    EXPECT_EQ(subtraction.index(6 - SumFirst, 7 - SumFirst).data().toString(), "мало");
+    EXPECT_FALSE(subtraction.index(6 - SumFirst, 7 - SumFirst).data(Qt::BackgroundRole).isValid());
+    EXPECT_EQ(subtraction.CellAccount(6 - SumFirst, 7 - SumFirst),
+              "13 − 6: всего 3 ответа, слишком мало, чтобы судить; обычное время ответа (медиана) 2,0 с.");
 }
 
 TEST_F(FixtureJournal, AdditionAndSubtractionMostOftenWrongAndCrossingTen) {
@@ -246,7 +305,7 @@ TEST_F(FixtureJournal, AdditionAndSubtractionMostOftenWrongAndCrossingTen) {
     EXPECT_EQ(TallyText(masha.notCrossingTen), "неверных 0 % из 5 ответов");
     const WeakFacts kolya = Facts(Kolya, Period::Everything);
     EXPECT_TRUE(kolya.mostOftenWrong.empty());
-    EXPECT_EQ(TallyText(kolya.crossingTen), "ответов 0, слишком мало, чтобы судить");
+    EXPECT_EQ(TallyText(kolya.crossingTen), "0 ответов, слишком мало, чтобы судить");
 }
 
 }  // namespace

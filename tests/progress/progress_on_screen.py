@@ -21,14 +21,16 @@ from screen_reader_drill import Failure, check, wait_for  # noqa: E402
 DEADLINE_SECONDS = 150
 TITLE = "Цифрокрут — успехи"
 
-# The controls a screen reader is told of: (role, name). Qt names the tab
-# list after its current page, as it names a list after its item.
+# The controls a screen reader is told of: (role, name). The lists and the
+# tab list go by their own names, not by their item or page.
 CONTROLS = [
+    ("combo box", "Ученик"),
+    ("combo box", "Период"),
     ("push button", "Сохранить таблицу в CSV"),
     ("push button", "Сохранить отчёт в PDF"),
     ("push button", "Напечатать отчёт"),
     ("filler", "Разделы"),
-    ("page tab list", "Занятия"),
+    ("page tab list", "Разделы"),
     ("page tab", "Занятия"),
     ("page tab", "Графики"),
     ("page tab", "Трудные примеры"),
@@ -37,7 +39,8 @@ CONTROLS = [
     ("filler", "График: доля верных ответов"),
     ("table", "Умножение: что знает ученик"),
     ("table", "Деление: что знает ученик"),
-    ("table", "Сложение и вычитание: чаще всего неверно"),
+    ("table", "Сложение: что знает ученик"),
+    ("table", "Вычитание: что знает ученик"),
     ("label", "Итог за период"),
     # A heat-map cell reads out its whole account.
     ("table cell", "7 × 8: учит; ответов 6, неверных 3; обычное время ответа (медиана) 4,5 с."),
@@ -78,7 +81,7 @@ def descendants(accessible, depth=0):
         if child is None:
             continue
         yield child
-        if depth < 6:
+        if depth < 9:  # the fact maps sit in a scroll area
             yield from descendants(child, depth + 1)
 
 
@@ -122,11 +125,12 @@ def main():
         # The pages by their underlined Russian letters: З, Г, Т.
         for key, page in (("alt+Cyrillic_ze", "table"), ("alt+Cyrillic_ghe", "charts"), ("alt+Cyrillic_te", "weak-facts")):
             title = {"table": "Занятия", "charts": "Графики", "weak-facts": "Трудные примеры"}[page]
-            # The tab list is named after the page it shows. xdotool lends a
+            # The page's tab is the selected one. xdotool lends a
             # Cyrillic letter a spare key for the moment of the press, and a
             # busy program may read the key before the new key map: then the
             # letter is pressed again.
-            shown = lambda: any(child.getRoleName() == "page tab list" and child.name == title
+            shown = lambda: any(child.getRoleName() == "page tab" and child.name == title
+                                and child.getState().contains(reader.pyatspi.STATE_SELECTED)
                                 for child in descendants(reader.frame()))
             for attempt in range(3):
                 session.key(key)

@@ -96,8 +96,8 @@ TEST_F(ProgressServerTest, TheTeacherSeesEveryPupilAndTheWholeClass) {
     EXPECT_EQ(window->Table()->model()->rowCount(), 1);
     // Three wrong, then three right in 4 to 6 s: being learned.
     EXPECT_EQ(window->WeakFacts()->Multiplication().index(7 - TableFirst, 8 - TableFirst).data().toString(), "3,5 с");
-    EXPECT_EQ(window->WeakFacts()->Multiplication().Table()[5][6].status, fluency::FactStatus::Learning);
-    EXPECT_EQ(window->WeakFacts()->Multiplication().Table()[5][6].medianMs, 3500u);
+    EXPECT_EQ(window->WeakFacts()->Multiplication().Cell(5, 6).status, fluency::FactStatus::Learning);
+    EXPECT_EQ(window->WeakFacts()->Multiplication().Cell(5, 6).medianMs, 3500u);
 }
 
 TEST_F(ProgressServerTest, APupilSeesOnlyTheirOwnDrills) {
@@ -130,10 +130,10 @@ TEST_F(ProgressServerTest, ADrillSentUnderAnotherPupilsNameIsTheSendersOwn) {
     window->PupilBox()->setCurrentIndex(2);
     ASSERT_EQ(window->PupilBox()->currentText(), "Петров Коля");
     EXPECT_EQ(window->Table()->model()->rowCount(), 1);
-    EXPECT_EQ(window->WeakFacts()->Multiplication().Table()[5][6].answers, 0u) << "no 7 x 8 of Коля's";
+    EXPECT_EQ(window->WeakFacts()->Multiplication().Cell(5, 6).answers, 0u) << "no 7 x 8 of Коля's";
     window->PupilBox()->setCurrentIndex(1);
     EXPECT_EQ(window->Table()->model()->rowCount(), 1);
-    const FactCell& forgedCell = window->WeakFacts()->Multiplication().Table()[5][6];
+    const FactCell& forgedCell = window->WeakFacts()->Multiplication().Cell(5, 6);
     EXPECT_EQ(forgedCell.answers, 50u);
     EXPECT_EQ(forgedCell.wrong, 50u);
     EXPECT_EQ(forgedCell.status, fluency::FactStatus::NotYet);

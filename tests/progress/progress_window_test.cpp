@@ -17,6 +17,17 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
+#include <QToolButton>
+#include <QAccessible>
+#include <QApplication>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLayout>
+#include <QScrollBar>
+#include <QSet>
+#include <QStyle>
+#include <QTabBar>
+#include <map>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QXYSeries>
@@ -35,6 +46,9 @@
 #include "progress/heat_map_model.h"
 #include "progress/progress_window.h"
 #include "progress/qt_translation.h"
+#include "progress/report_printer.h"
+#include "journal/journal_location.h"
+#include "journal/journal_reading.h"
 #include "progress/weak_facts_page.h"
 
 namespace progress {
@@ -90,16 +104,17 @@ TEST_F(ProgressWindowTest, FixtureJournalFillsTableChartsAndHeatMap) {
     };
     const Case cases[] = {
         {"Иванова Маша", "Последняя неделя", 3, 3,
-         "Занятий: 3 (из них перенесено из «Результаты.txt»: 1). Примеров: 60, верно: 50 (83 %). "
-         "В среднем 8,3 верных ответа в минуту."},
+         "3 занятия, из них 1 перенесено из старого файла результатов. 60 примеров, 50 верных ответов (83 %). "
+         "В среднем 8,3 верного ответа в минуту."},
         {"Иванова Маша", "Последний месяц", 4, 4,
-         "Занятий: 4 (из них перенесено из «Результаты.txt»: 1). Примеров: 66, верно: 54 (82 %). "
-         "В среднем 8,3 верных ответа в минуту."},
-        {"Петров Коля", "Всё время", 2, 2, "Занятий: 2. Примеров: 12, верно: 12 (100 %). В среднем 6,0 верных ответа в минуту."},
+         "4 занятия, из них 1 перенесено из старого файла результатов. 66 примеров, 54 верных ответа (82 %). "
+         "В среднем 8,3 верного ответа в минуту."},
+        {"Петров Коля", "Всё время", 2, 2,
+         "2 занятия. 12 примеров, 12 верных ответов (100 %). В среднем 6,0 верного ответа в минуту."},
         // The whole class: one series of bars, a bar per pupil and operation.
         {"Весь класс", "Всё время", 6, 1,
-         "Занятий: 6 (из них перенесено из «Результаты.txt»: 1). Примеров: 78, верно: 66 (85 %). "
-         "В среднем 7,8 верных ответа в минуту."},
+         "6 занятий, из них 1 перенесено из старого файла результатов. 78 примеров, 66 верных ответов (85 %). "
+         "В среднем 7,8 верного ответа в минуту."},
     };
     for (const Case& c : cases) {
         Pick(window->PupilBox(), c.pupil);
@@ -118,8 +133,7 @@ TEST_F(ProgressWindowTest, FixtureJournalFillsTableChartsAndHeatMap) {
     const HeatMapModel& times = window->WeakFacts()->Multiplication();
     EXPECT_EQ(times.index(7 - TableFirst, 8 - TableFirst).data().toString(), "4,5 с");
     EXPECT_EQ(window->WeakFacts()->Division().index(7 - TableFirst, 8 - TableFirst).data().toString(), "4,0 с");
-    ASSERT_EQ(window->WeakFacts()->WrongList()->rowCount(), 1);
-    EXPECT_EQ(window->WeakFacts()->WrongList()->item(0, 0)->text(), "8 + 5");
+    EXPECT_EQ(window->WeakFacts()->Addition().index(8 - SumFirst, 5 - SumFirst).data().toString(), "4,0 с");
     Pick(window->PeriodBox(), "Последняя неделя");
     EXPECT_EQ(window->WeakFacts()->Division().index(7 - TableFirst, 8 - TableFirst).data().toString(), "")
         << "the division drill is older than a week";
@@ -203,57 +217,127 @@ TEST_F(ProgressWindowTest, CsvHoldsTheTableAsSorted) {
     const QByteArray bytes = in.readAll();
     EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF")) << "a byte-order mark, which QString::fromUtf8 passes over";
     EXPECT_EQ(QString::fromUtf8(bytes),
-              "Ученик;Дата;Время;Действие;Уровень;Минуты;Примеры;Верно;% верных;Верных в минуту;Подробности\r\n"
-              "Иванова Маша;06.12.2026;15:00;Вычитание;1;3;30;27;90;9,0;нет: перенесено из «Результаты.txt»\r\n"
-              "Иванова Маша;10.12.2026;15:00;Сложение;2;1;10;8;80;8,0;есть\r\n"
-              "Иванова Маша;12.12.2026;15:00;Умножение;5;2;20;15;75;7,5;есть\r\n");
+              "Ученик;Дата;Время;Действие;Уровень;Минуты;Примеры;Верно;% верных;Верных в минуту\r\n"
+              "Иванова Маша;06.12.2026;15:00;Вычитание — перенесено из старого файла результатов;"
+              "1 — из чисел до 20;3;30;27;90;9,0\r\n"
+              "Иванова Маша;10.12.2026;15:00;Сложение;2 — числа до 20;1;10;8;80;8,0\r\n"
+              "Иванова Маша;12.12.2026;15:00;Умножение;5 — строки 2–9;2;20;15;75;7,5\r\n");
     EXPECT_TRUE(window->SaveCsv(folder_.filePath(QStringLiteral("нет такой папки/Занятия.csv"))).has_value());
 }
 
-TEST_F(ProgressWindowTest, ReportIsOnePagePdf) {
+// What pdftotext reads of a PDF, and its pages as pictures at `dpi`.
+QString PdfText(const QString& pdf) {
+    QProcess words;
+    words.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    EXPECT_TRUE(words.waitForFinished(30000));
+    return QString::fromUtf8(words.readAllStandardOutput());
+}
+
+std::vector<QImage> PdfPages(const QString& pdf, const QString& prefix, int dpi) {
+    QProcess render;
+    render.start(QStringLiteral("pdftoppm"),
+                 {QStringLiteral("-png"), QStringLiteral("-r"), QString::number(dpi), pdf, prefix});
+    EXPECT_TRUE(render.waitForFinished(60000));
+    EXPECT_EQ(render.exitCode(), 0) << render.readAllStandardError().toStdString();
+    std::vector<QImage> pages;
+    const QFileInfo base(prefix);
+    for (const QString& name :
+         QDir(base.path()).entryList({base.fileName() + QStringLiteral("-*.png")}, QDir::Files, QDir::Name))
+        pages.emplace_back(QDir(base.path()).filePath(name));
+    return pages;
+}
+
+// The lowest row of a page with anything on it, from the top, 0 to 1,
+// above the page's number at its foot.
+double InkedDepth(const QImage& page) {
+    for (int y = page.height() * 93 / 100; y >= 0; --y) {
+        for (int x = 0; x < page.width(); ++x) {
+            if (qGray(page.pixel(x, y)) < 200) return static_cast<double>(y) / page.height();
+        }
+    }
+    return 0;
+}
+
+// The report a teacher hands to a parent: what the pupil knows and what to
+// practise first, the fact maps with a legend, the exact days, room for the
+// teacher's note; pages that fill, and a file name with the pupil and days.
+TEST_F(ProgressWindowTest, ReportForAParent) {
     ASSERT_FALSE(fixture::WriteJournal(File(), fixture::FixtureDrills()));
     const auto window = Open();
     Pick(window->PupilBox(), "Иванова Маша");
-    const QString pdf = folder_.filePath(QStringLiteral("Успехи.pdf"));
+    Pick(window->PeriodBox(), "Последний месяц");
+    EXPECT_EQ(ReportFileName(window->Report()), "Иванова Маша, 13.11–13.12.2026.pdf");
+    const QString pdf = folder_.filePath(ReportFileName(window->Report()));
     ASSERT_FALSE(window->SavePdf(pdf));
     QProcess info;
     info.start(QStringLiteral("pdfinfo"), {pdf});
     ASSERT_TRUE(info.waitForFinished(30000));
     const QString text = QString::fromUtf8(info.readAllStandardOutput());
-    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n")))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("A4"))) << text.toStdString();
-    QProcess words;
-    words.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
-    ASSERT_TRUE(words.waitForFinished(30000));
-    const QString said = QString::fromUtf8(words.readAllStandardOutput());
-    for (const char* expected : {"Цифрокрут — успехи", "Ученик: Иванова Маша", "за последний месяц", "8 + 5",
-                                 "Верных ответов в минуту", "Доля верных ответов", "Умножение"})
+    const QString said = PdfText(pdf);
+    for (const char* expected :
+         {"Цифрокрут — успехи", "Ученик: Иванова Маша", "за последний месяц", "с 13 ноября по 13 декабря 2026 г.",
+          "Умножение: знает", "Что повторить: ", "4 занятия", "Верных ответов в минуту", "Доля верных ответов",
+          "Умножение: строка × столбец", "Сложение: строка + столбец", "знает: ", "учит: ", "ещё нет: ",
+          "мало ответов: ", "Заметка учителя"})
         EXPECT_TRUE(said.contains(QString::fromUtf8(expected))) << expected << " in\n" << said.toStdString();
+    // The verdict comes first, the teacher's note last.
+    EXPECT_LT(said.indexOf("Что повторить"), said.indexOf("Сложение: строка + столбец"));
+    EXPECT_LT(said.indexOf("Сложение: строка + столбец"), said.indexOf("Заметка учителя"));
     EXPECT_TRUE(window->SavePdf(folder_.filePath(QStringLiteral("нет такой папки/Успехи.pdf"))).has_value());
 
-    // The page as a picture, kept for a person to look at; its heat map shows
-    // 7 x 8 in the colour of half the answers wrong.
+    // The pages as pictures, kept for a person to look at: none ends with a
+    // quarter of it blank, and the map shows 7 x 8 in the colour of a fact
+    // being learned.
     ASSERT_TRUE(QDir().mkpath(QStringLiteral(PICTURE_FOLDER)));
-    const QString picture = QStringLiteral(PICTURE_FOLDER "/progress-report");
-    QProcess render;
-    render.start(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("100"),
-                                              QStringLiteral("-singlefile"), pdf, picture});
-    ASSERT_TRUE(render.waitForFinished(60000));
-    ASSERT_EQ(render.exitCode(), 0) << render.readAllStandardError().toStdString();
-    const QImage page(picture + QStringLiteral(".png"));
-    ASSERT_FALSE(page.isNull());
-    EXPECT_NEAR(static_cast<double>(page.width()) / page.height(), 210.0 / 297.0, 0.01) << "A4 upright";
-    // 7 x 8 is being learned: its cells are the fact map's yellow.
+    for (const QString& old : QDir(QStringLiteral(PICTURE_FOLDER)).entryList({QStringLiteral("progress-report-*.png")}))
+        QFile::remove(QStringLiteral(PICTURE_FOLDER "/") + old);
+    const std::vector<QImage> pages = PdfPages(pdf, QStringLiteral(PICTURE_FOLDER "/progress-report"), 60);
+    ASSERT_FALSE(pages.empty());
+    EXPECT_LE(pages.size(), 2u);
     const QColor yellow = *HeatMapModel::StatusColour(fluency::FactStatus::Learning);
     int yellowPixels = 0;
-    for (int y = 0; y < page.height(); ++y) {
-        for (int x = 0; x < page.width(); ++x) {
-            const QColor c = page.pixelColor(x, y);
-            yellowPixels += std::abs(c.red() - yellow.red()) <= 3 && std::abs(c.green() - yellow.green()) <= 3 &&
-                         std::abs(c.blue() - yellow.blue()) <= 3;
+    for (std::size_t p = 0; p < pages.size(); ++p) {
+        const QImage& page = pages[p];
+        EXPECT_NEAR(static_cast<double>(page.width()) / page.height(), 210.0 / 297.0, 0.01) << "A4 upright";
+        EXPECT_GT(InkedDepth(page), 0.75) << "page " << p + 1 << " ends too early";
+        for (int y = 0; y < page.height(); ++y) {
+            for (int x = 0; x < page.width(); ++x) {
+                const QColor c = page.pixelColor(x, y);
+                yellowPixels += std::abs(c.red() - yellow.red()) <= 3 && std::abs(c.green() - yellow.green()) <= 3 &&
+                                std::abs(c.blue() - yellow.blue()) <= 3;
+            }
         }
     }
-    EXPECT_GT(yellowPixels, 100);
+    EXPECT_GT(yellowPixels, 30);
+
+    // Other pupils and periods fill their pages too: the whole class with
+    // no verdict, a pupil without an answer, a period without a drill.
+    struct Case {
+        int yearsOn;
+        const char* pupil;
+        const char* period;
+    };
+    const Case cases[] = {
+        {0, "Весь класс", "Всё время"},
+        {0, "Петров Коля", "Последняя неделя"},
+        {1, "Иванова Маша", "Последняя неделя"},
+    };
+    for (const Case& c : cases) {
+        window->SetClock([years = c.yearsOn] { return fixture::FixtureNow().addYears(years); });
+        Pick(window->PupilBox(), QString::fromUtf8(c.pupil));
+        Pick(window->PeriodBox(), QString::fromUtf8(c.period));
+        const QString other = folder_.filePath(QStringLiteral("other.pdf"));
+        ASSERT_FALSE(window->SavePdf(other));
+        const std::vector<QImage> otherPages = PdfPages(other, folder_.filePath(QStringLiteral("other")), 40);
+        ASSERT_FALSE(otherPages.empty()) << c.pupil;
+        for (std::size_t p = 0; p < otherPages.size(); ++p)
+            EXPECT_GT(InkedDepth(otherPages[p]), 0.75) << c.pupil << " " << c.period << ", page " << p + 1;
+        EXPECT_TRUE(PdfText(other).contains("Заметка учителя")) << c.pupil;
+        EXPECT_TRUE(ReportFileName(window->Report()).startsWith(QString::fromUtf8(c.pupil) + ", ")) << c.pupil;
+        for (const QString& name : QDir(folder_.path()).entryList({QStringLiteral("other-*.png")}))
+            QFile::remove(folder_.filePath(name));
+    }
 }
 
 // The report draws only the charts with a point, and for a period without
@@ -289,15 +373,70 @@ TEST_F(ProgressWindowTest, ReportLeavesOutChartsWithoutAPoint) {
     }
 }
 
-TEST_F(ProgressWindowTest, JournalNotThereSaysSo) {
+
+// A class's reports are made one a pupil, with no window and no dialog.
+TEST_F(ProgressWindowTest, ReportOfAPupilWithoutTheWindow) {
+    ASSERT_FALSE(fixture::WriteJournal(File(), fixture::FixtureDrills()));
+    const journal::JournalConnection journal(File());
+    ASSERT_TRUE(journal.IsOpen());
+    const journal::DrillsRead drills = journal::ReadDrills(journal.Database());
+    const journal::AnswersRead answers = journal::ReadAnswers(journal.Database(), drills.drills);
+    for (const QString& pupil : journal::Pupils(drills.drills)) {
+        const ReportContent report =
+            MakeReport(drills.drills, &answers, {pupil, Period::Week}, fixture::FixtureNow());
+        const QString file = folder_.filePath(ReportFileName(report));
+        ASSERT_FALSE(SaveReportPdf(report, file)) << pupil.toStdString();
+        const QString said = PdfText(file);
+        EXPECT_TRUE(said.contains(QStringLiteral("Ученик: ") + pupil)) << said.toStdString();
+        EXPECT_TRUE(said.contains(QStringLiteral("с 6 по 13 декабря 2026 г."))) << said.toStdString();
+    }
+    EXPECT_TRUE(QFile::exists(folder_.filePath(QStringLiteral("Петров Коля, 06.12–13.12.2026.pdf"))));
+}
+
+// Pixels of a label, as painted, whose red stands well above their green
+// and blue: the colour of a fault.
+int RedPixels(QWidget& widget) {
+    const QImage image = widget.grab().toImage();
+    int red = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            red += c.red() > c.green() + 60 && c.red() > c.blue() + 60;
+        }
+    }
+    return red;
+}
+
+// An empty journal is no fault: it is said calmly, in the summary's usual
+// colour, with nothing of carried-over drills that are not there.
+TEST_F(ProgressWindowTest, JournalNotThereSaysSoCalmly) {
     const auto window = Open();
-    EXPECT_TRUE(window->Message()->isVisible());
-    EXPECT_EQ(window->Message()->text(),
+    EXPECT_FALSE(window->Message()->isVisible()) << window->Message()->text().toStdString();
+    EXPECT_TRUE(window->Summary()->isVisible());
+    EXPECT_EQ(window->Summary()->text(),
               "В журнале пока нет ни одного занятия. Они появятся здесь, как только ученик позанимается в "
               "«Цифрокруте» на этом компьютере.");
+    EXPECT_TRUE(window->Summary()->styleSheet().isEmpty());
+    EXPECT_EQ(window->Summary()->palette().color(QPalette::WindowText),
+              QApplication::palette().color(QPalette::WindowText));
+    EXPECT_EQ(RedPixels(*window->Summary()), 0);
+    EXPECT_EQ(window->WeakFacts()->State()->text(), "За этот период занятий нет.");
+    for (QLabel* label : window->findChildren<QLabel*>()) {
+        EXPECT_FALSE(label->text().contains("перенес")) << label->text().toStdString();
+        EXPECT_FALSE(label->text().contains("Результаты.txt")) << label->text().toStdString();
+    }
     EXPECT_EQ(window->Table()->model()->rowCount(), 0);
     EXPECT_FALSE(window->PupilBox()->isEnabled());
     EXPECT_FALSE(window->findChild<QPushButton*>()->isEnabled());
+
+    // A fault, against it, is said in red: the check above can see red.
+    QTemporaryDir folder;
+    WriteFile(folder.filePath(QStringLiteral("journal.sqlite")), QByteArray(4096, 'x'));
+    ProgressWindow damaged(folder.filePath(QStringLiteral("journal.sqlite")));
+    damaged.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&damaged));
+    EXPECT_GT(RedPixels(*damaged.Message()), 20);
+    EXPECT_FALSE(damaged.Summary()->isVisible());
 }
 
 TEST_F(ProgressWindowTest, UnreadableJournalsSayWhy) {
@@ -305,6 +444,7 @@ TEST_F(ProgressWindowTest, UnreadableJournalsSayWhy) {
         const char* what;
         std::function<void(const QString&)> make;
         QString says;
+        bool fault = true;  // said in the message of faults, else calmly in the summary
     };
     const Case cases[] = {
         {"not a database", [](const QString& f) { WriteFile(f, QByteArray(4096, 'x')); },
@@ -323,7 +463,7 @@ TEST_F(ProgressWindowTest, UnreadableJournalsSayWhy) {
              QSqlDatabase::removeDatabase(QStringLiteral("newer"));
          },
          "версия журнала 7"},
-        {"an empty file", [](const QString& f) { WriteFile(f, {}); }, "В журнале пока нет ни одного занятия"},
+        {"an empty file", [](const QString& f) { WriteFile(f, {}); }, "В журнале пока нет ни одного занятия", false},
     };
     for (const Case& c : cases) {
         QTemporaryDir folder;
@@ -332,8 +472,10 @@ TEST_F(ProgressWindowTest, UnreadableJournalsSayWhy) {
         ProgressWindow window(file);
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-        EXPECT_TRUE(window.Message()->isVisible()) << c.what;
-        EXPECT_TRUE(window.Message()->text().contains(c.says)) << c.what << ": " << window.Message()->text().toStdString();
+        QLabel* said = c.fault ? window.Message() : window.Summary();
+        EXPECT_TRUE(said->isVisible()) << c.what;
+        EXPECT_TRUE(said->text().contains(c.says)) << c.what << ": " << said->text().toStdString();
+        EXPECT_EQ(window.Message()->isVisible(), c.fault) << c.what;
         EXPECT_EQ(window.Table()->model()->rowCount(), 0) << c.what;
     }
 }
@@ -462,6 +604,138 @@ TEST_F(ProgressWindowTest, EveryControlNamedAndReachedByTab) {
     EXPECT_EQ(reached.mid(0, 8),
               (QStringList{"Ученик", "Период", "Сохранить таблицу в CSV", "Сохранить отчёт в PDF", "Напечатать отчёт",
                            "Итог за период", "Разделы", "Занятия"}));
+}
+
+// The table fits a window 1,000 pixels wide without a scroll bar
+// sideways, the whole class's pupil column and all, and every level is
+// shown whole.
+TEST_F(ProgressWindowTest, TableFitsAThousandPixelWindow) {
+    ASSERT_FALSE(fixture::WriteJournal(File(), fixture::FixtureDrills()));
+    const auto window = Open();
+    window->resize(1000, 700);
+    QTableView* table = window->Table();
+    QAbstractItemModel* model = table->model();
+    for (int column = 0; column < model->columnCount(); ++column)
+        EXPECT_NE(model->headerData(column, Qt::Horizontal).toString(), "Подробности");
+    for (const char* pupil : {"Весь класс", "Иванова Маша"}) {
+        Pick(window->PupilBox(), QString::fromUtf8(pupil));
+        Pick(window->PeriodBox(), "Всё время");
+        window->layout()->activate();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(window->width(), 1000);
+        EXPECT_FALSE(table->horizontalScrollBar()->isVisible()) << pupil;
+        EXPECT_LE(table->horizontalHeader()->length(), table->viewport()->width()) << pupil;
+        const QFontMetrics metrics(table->font());
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const QString level = model->index(row, DrillTableModel::Level).data().toString();
+            EXPECT_GE(table->columnWidth(DrillTableModel::Level), metrics.horizontalAdvance(level))
+                << level.toStdString();
+        }
+    }
+    // One pupil's carried-over drill says so in full, whichever column the
+    // table is sorted by, and the sorted column's title keeps room for its
+    // arrow.
+    const QFontMetrics metrics(table->font());
+    const QFontMetrics titles(table->horizontalHeader()->font());
+    for (const int column : {int(DrillTableModel::Date), int(DrillTableModel::Right), int(DrillTableModel::Minutes)}) {
+        table->sortByColumn(column, Qt::AscendingOrder);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(table->horizontalScrollBar()->isVisible()) << column;
+        const int margin = table->style()->pixelMetric(QStyle::PM_HeaderMargin);
+        EXPECT_GE(table->columnWidth(column),
+                  titles.horizontalAdvance(model->headerData(column, Qt::Horizontal).toString().split('\n')[0]) +
+                      3 * margin + table->style()->pixelMetric(QStyle::PM_HeaderMarkSize))
+            << column;
+        int imported = 0;
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const QString operation = model->index(row, DrillTableModel::Operation).data().toString();
+            if (!operation.contains("перенесено из старого файла результатов")) continue;
+            ++imported;
+            EXPECT_GE(table->columnWidth(DrillTableModel::Operation), metrics.horizontalAdvance(operation)) << column;
+        }
+        EXPECT_EQ(imported, 1);
+    }
+}
+
+bool Russian(const QString& text) {
+    static const QRegularExpression cyrillic(QStringLiteral("[А-Яа-яЁё]"));
+    return text.contains(cyrillic);
+}
+
+// The accessible names of everything in the view, and of what it holds,
+// down to the tab bar's own scroll buttons; a table's cells are its data.
+void CollectNames(QAccessibleInterface* face, QStringList& names, int depth = 0) {
+    if (face == nullptr || depth > 12) return;
+    const QString name = face->text(QAccessible::Name);
+    if (!name.isEmpty()) names << name;
+    if (face->role() == QAccessible::Table || face->role() == QAccessible::List) return;
+    for (int i = 0; i < face->childCount(); ++i) CollectNames(face->child(i), names, depth + 1);
+}
+
+TEST_F(ProgressWindowTest, EveryAccessibleNameIsRussian) {
+    ASSERT_FALSE(fixture::WriteJournal(File(), fixture::FixtureDrills()));
+    const auto window = Open();
+    auto name = [](QObject* object) { return QAccessible::queryAccessibleInterface(object)->text(QAccessible::Name); };
+    EXPECT_EQ(name(window->PupilBox()), "Ученик");
+    EXPECT_EQ(name(window->PeriodBox()), "Период");
+    EXPECT_EQ(name(window->Pages()), "Разделы");
+    EXPECT_EQ(window->Pages()->tabBar()->accessibleName(), "Разделы");
+    QSet<QString> scrollNames;
+    for (auto* button : window->Pages()->tabBar()->findChildren<QToolButton*>()) {
+        EXPECT_TRUE(Russian(name(button))) << name(button).toStdString();
+        scrollNames.insert(name(button));
+    }
+    EXPECT_EQ(scrollNames.size(), window->Pages()->tabBar()->findChildren<QToolButton*>().size())
+        << "each scroll button its own name";
+    for (int page = 0; page < window->Pages()->count(); ++page) {
+        window->Pages()->setCurrentIndex(page);
+        QStringList names;
+        CollectNames(QAccessible::queryAccessibleInterface(window.get()), names);
+        for (QWidget* widget : window->findChildren<QWidget*>()) {
+            if (!widget->accessibleName().isEmpty()) names << widget->accessibleName();
+        }
+        EXPECT_GT(names.size(), 10);
+        for (const QString& n : names) {
+            EXPECT_TRUE(Russian(n) || !n.contains(QRegularExpression(QStringLiteral("[A-Za-z]{3}"))))
+                << "page " << page << ": " << n.toStdString();
+        }
+    }
+}
+
+// The key an underlined letter is typed with, whichever of the Latin and
+// the Russian layout is on: Latin C and Russian С are one key.
+QChar KeyOf(QChar letter) {
+    static const QString latin = QStringLiteral("qwertyuiop[]asdfghjkl;'zxcvbnm,.`");
+    static const QString russian = QStringLiteral("йцукенгшщзхъфывапролджэячсмитьбюё");
+    const QChar lower = letter.toLower();
+    const qsizetype at = latin.indexOf(lower);
+    return at >= 0 ? russian[at] : lower;
+}
+
+// Every underlined letter of the view, from the texts of its captions,
+// buttons and tabs, belongs to one control.
+TEST_F(ProgressWindowTest, UnderlinedLettersAreUnique) {
+    ASSERT_FALSE(fixture::WriteJournal(File(), fixture::FixtureDrills()));
+    const auto window = Open();
+    QStringList texts;
+    for (QWidget* widget : window->findChildren<QWidget*>()) {
+        if (auto* label = qobject_cast<QLabel*>(widget); label != nullptr && label->buddy() != nullptr)
+            texts << label->text();
+        if (auto* button = qobject_cast<QAbstractButton*>(widget)) texts << button->text();
+        if (auto* tabs = qobject_cast<QTabBar*>(widget)) {
+            for (int i = 0; i < tabs->count(); ++i) texts << tabs->tabText(i);
+        }
+    }
+    std::map<QChar, QString> keys;
+    static const QRegularExpression underlined(QStringLiteral("&([^&])"));
+    for (const QString& text : texts) {
+        for (const QRegularExpressionMatch& m : underlined.globalMatch(QString(text).replace("&&", ""))) {
+            const QChar key = KeyOf(m.captured(1)[0]);
+            const auto [at, added] = keys.emplace(key, text);
+            EXPECT_TRUE(added) << "«" << text.toStdString() << "» and «" << at->second.toStdString() << "»";
+        }
+    }
+    EXPECT_GE(keys.size(), 13u) << "captions, buttons, tabs and the four fact maps";
 }
 
 // Qt's own dialogs speak the system's language where Qt has a translation
