@@ -6,8 +6,11 @@
 // the drill with ON CONFLICT DO NOTHING, its answers in one statement of
 // bound values, COMMIT; the schema's checks and summaries run as in a school.
 //
-//   class_server_peak [PUPILS [WORKERS [ANSWERS]]]    defaults: 1000 50 100
+//   class_server_peak [PUPILS [WORKERS [ANSWERS [without-summaries]]]]
+//                                                      defaults: 1000 50 100
 //
+// With "without-summaries" the trigger that keeps the summaries is off, to
+// tell what they cost.
 // Checks that every drill is stored exactly once, also after every pupil
 // sends again (as after a reply lost on the way), and prints the time of
 // the whole peak, the median and slowest send, and the CPU time the
@@ -160,12 +163,14 @@ int main(int argc, char* argv[]) {
     const int pupils = argc > 1 ? std::stoi(argv[1]) : 1000;
     const int workers = argc > 2 ? std::stoi(argv[2]) : 50;
     const int answers = argc > 3 ? std::stoi(argv[3]) : 100;
+    const bool summaries = !(argc > 4 && std::string(argv[4]) == "without-summaries");
 
     PostgresServer server;
     server.Sql("postgres", "CREATE DATABASE peak");
     server.SqlFile("peak", ServerSchema);
     server.Sql("peak", "SELECT count(tsifrokrut.add_pupil('pupil_' || n, 'Ученик ' || n, ((n - 1) / 30 + 1) || 'А')) "
                        "FROM generate_series(1, " + std::to_string(pupils) + ") AS n");
+    if (!summaries) server.Sql("peak", "ALTER TABLE tsifrokrut.drills DISABLE TRIGGER drill_summarised");
     std::vector<PostgresServer::Service> services;
     for (int p = 1; p <= pupils; ++p)
         services.push_back({"peak_" + std::to_string(p), "peak", "pupil_" + std::to_string(p)});
@@ -201,9 +206,9 @@ int main(int argc, char* argv[]) {
                                    "|" + server.Sql("peak", "SELECT count(*) FROM tsifrokrut.answers") + "|" +
                                    server.Sql("peak", "SELECT sum(drills) FROM tsifrokrut.pupil_days");
         const std::string expected = std::to_string(pupils) + "|" + std::to_string(pupils) + "|" +
-                                     std::to_string(pupils * answers) + "|" + std::to_string(pupils);
-        std::printf("%s: %d pupils, %d at once, %d answers a drill\n", pass == 1 ? "sent" : "sent again", pupils,
-                    workers, answers);
+                                     std::to_string(pupils * answers) + "|" + (summaries ? std::to_string(pupils) : "");
+        std::printf("%s: %d pupils, %d at once, %d answers a drill%s\n", pass == 1 ? "sent" : "sent again", pupils,
+                    workers, answers, summaries ? "" : ", without the summaries");
         std::printf("  all in %.2f s (%.0f drills a second); a send median %.3f s, 99th %.3f s, slowest %.3f s\n",
                     wall, pupils / wall, took[took.size() / 2], took[took.size() * 99 / 100], took.back());
         std::printf("  server CPU %.2f s (%.1f ms a drill); stored drills|pupils|answers|summarised: %s (%s)\n", cpu,

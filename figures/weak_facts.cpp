@@ -1,8 +1,6 @@
 #include "weak_facts.h"
 
 #include <algorithm>
-#include <tuple>
-#include <unordered_map>
 
 #include "fluency_answers.h"
 
@@ -63,16 +61,11 @@ bool CrossesTen(std::uint8_t operation, int first, int second) {
 }
 
 WeakFacts FindWeakFacts(const std::vector<journal::DrillRow>& drillRows, const journal::AnswersRead& read,
-                        const std::vector<std::uint32_t>& selected, std::size_t listLength) {
+                        const std::vector<std::uint32_t>& selected) {
     WeakFacts facts;
     fluency::FluencyModel fluency;
     std::array<std::vector<std::uint32_t>, 2 * TableSize * TableSize> times;
     std::array<std::vector<std::uint32_t>, 2 * SumSize * SumSize> sumTimes;
-    std::unordered_map<std::uint32_t, Tally> problems;
-    const auto key = [](const journal::AnswerRow& a) {
-        return std::uint32_t{a.operation} << 24 | (static_cast<std::uint32_t>(a.firstNumber) & 0xFFFu) << 12 |
-               (static_cast<std::uint32_t>(a.secondNumber) & 0xFFFu);
-    };
     const auto add = [&](const journal::AnswerRow& a) {
         if (a.operation == journal::Multiplication || a.operation == journal::Division) {
             const auto cell = CellOf(a);
@@ -94,9 +87,6 @@ WeakFacts FindWeakFacts(const std::vector<journal::DrillRow>& drillRows, const j
                     (a.operation == journal::Subtraction ? SumSize * SumSize : 0) + cell->first * SumSize + cell->second;
                 sumTimes[static_cast<std::size_t>(slot)].push_back(a.milliseconds);
             }
-            Tally& t = problems[key(a)];
-            ++t.answers;
-            t.wrong += a.right ? 0 : 1;
             Tally& kind = CrossesTen(a.operation, a.firstNumber, a.secondNumber) ? facts.crossingTen
                                                                                   : facts.notCrossingTen;
             ++kind.answers;
@@ -141,25 +131,6 @@ WeakFacts FindWeakFacts(const std::vector<journal::DrillRow>& drillRows, const j
             }
         }
     }
-    for (const auto& [problem, tally] : problems) {
-        // A slip or two among too few answers says nothing of the fact.
-        if (tally.wrong == 0 || tally.answers < FewestAnswersToJudge) continue;
-        facts.mostOftenWrong.push_back({static_cast<std::uint8_t>(problem >> 24),
-                                        static_cast<std::int16_t>(problem >> 12 & 0xFFFu),
-                                        static_cast<std::int16_t>(problem & 0xFFFu), tally.answers, tally.wrong});
-    }
-    // The most wrong answers first; of as many, the larger share, then the
-    // problem's own order.
-    std::sort(facts.mostOftenWrong.begin(), facts.mostOftenWrong.end(),
-              [](const ProblemTally& a, const ProblemTally& b) {
-                  if (a.wrong != b.wrong) return a.wrong > b.wrong;
-                  const std::uint64_t left = std::uint64_t{a.wrong} * b.answers;
-                  const std::uint64_t right = std::uint64_t{b.wrong} * a.answers;
-                  if (left != right) return left > right;
-                  return std::tie(a.operation, a.firstNumber, a.secondNumber) <
-                         std::tie(b.operation, b.firstNumber, b.secondNumber);
-              });
-    if (facts.mostOftenWrong.size() > listLength) facts.mostOftenWrong.resize(listLength);
     return facts;
 }
 

@@ -45,15 +45,6 @@ inline constexpr int SumLast = 10;
 inline constexpr int SumSize = SumLast - SumFirst + 1;
 using SumTable = std::array<std::array<FactCell, SumSize>, SumSize>;
 
-// One addition or subtraction problem and how often it went wrong.
-struct ProblemTally {
-    std::uint8_t operation = 0;
-    std::int16_t firstNumber = 0;
-    std::int16_t secondNumber = 0;
-    std::uint32_t answers = 0;
-    std::uint32_t wrong = 0;
-};
-
 // Answers and wrong answers of a kind, such as those crossing ten.
 struct Tally {
     std::uint32_t answers = 0;
@@ -66,9 +57,6 @@ struct WeakFacts {
     FactTable division{};
     SumTable addition{};
     SumTable subtraction{};
-    // Addition and subtraction problems answered wrong at least once, and
-    // often enough to judge, the most often wrong first.
-    std::vector<ProblemTally> mostOftenWrong;
     Tally crossingTen;
     Tally notCrossingTen;
 };
@@ -77,10 +65,9 @@ struct WeakFacts {
 bool CrossesTen(std::uint8_t operation, int first, int second);
 
 // The weak facts of the answers of the drills picked in `selected` (drill
-// indices into `drills`, by start); at most `listLength` problems in the
-// list.
+// indices into `drills`, by start).
 WeakFacts FindWeakFacts(const std::vector<journal::DrillRow>& drills, const journal::AnswersRead& answers,
-                        const std::vector<std::uint32_t>& selected, std::size_t listLength = 10);
+                        const std::vector<std::uint32_t>& selected);
 
 // "7 × 8", "56 : 7", "8 + 5".
 QString ProblemText(std::uint8_t operation, int first, int second);

@@ -408,9 +408,11 @@ CREATE OR REPLACE FUNCTION tsifrokrut.drill_milliseconds(d tsifrokrut.drills)
 $$;
 
 -- One drill's answers taken into its pupil's facts, and the days their
--- statuses changed on.
+-- statuses changed on. (PL/pgSQL keeps the statement's plan from drill to
+-- drill, where a function in SQL would plan it again each time.)
 CREATE OR REPLACE FUNCTION tsifrokrut.add_to_facts(d tsifrokrut.drills) RETURNS void
-    LANGUAGE sql SET search_path = pg_catalog, pg_temp AS $$
+    LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $$
+BEGIN
     WITH given AS (
         SELECT a.operation, f.smaller, f.larger,
                string_agg(CASE WHEN NOT a.is_right THEN 'w' WHEN a.milliseconds <= t.quick_milliseconds THEN 'q'
@@ -441,7 +443,8 @@ CREATE OR REPLACE FUNCTION tsifrokrut.add_to_facts(d tsifrokrut.drills) RETURNS 
     INSERT INTO tsifrokrut.fact_changes AS c (owner, operation, smaller, larger, day, status)
     SELECT d.owner, s.operation, s.smaller, s.larger, tsifrokrut.drill_day(d.started_at, d.started_offset), s.status
     FROM stepped AS s WHERE s.status IS DISTINCT FROM s.was
-    ON CONFLICT (owner, operation, smaller, larger, day) DO UPDATE SET status = EXCLUDED.status
+    ON CONFLICT (owner, operation, smaller, larger, day) DO UPDATE SET status = EXCLUDED.status;
+END
 $$;
 
 -- A pupil's facts worked out again from every drill of theirs, in order of

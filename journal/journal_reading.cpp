@@ -33,32 +33,31 @@ const Queries LocalQueries{
 // On the server a drill is the sending role's, never the name its client
 // gave: each pupil is shown by the school's list as it stands (by the role's
 // name while unlisted), and two listed under one name keep apart by role.
-const Queries ServerQueries{
-    "SELECT d.id::text, CASE WHEN p.full_name IS NULL THEN d.owner::text "
-    "WHEN (SELECT count(*) FROM tsifrokrut.pupils AS q WHERE q.full_name = p.full_name) > 1 "
-    "THEN p.full_name || ' (' || d.owner || ')' ELSE p.full_name END, "
-    "(extract(epoch FROM d.started_at) * 1000)::bigint, d.started_offset, "
-    "(extract(epoch FROM d.ended_at) * 1000)::bigint, d.operation_kind, d.operation_name, d.level, d.minutes, "
-    "d.ending, d.problems, d.right_answers, d.origin "
+// The drills' and answers' questions, and the condition that keeps one
+// pupil's rows alone, their role bound as the one parameter.
+#define SERVER_DRILLS                                                                                              \
+    "SELECT d.id::text, CASE WHEN p.full_name IS NULL THEN d.owner::text "                                         \
+    "WHEN (SELECT count(*) FROM tsifrokrut.pupils AS q WHERE q.full_name = p.full_name) > 1 "                      \
+    "THEN p.full_name || ' (' || d.owner || ')' ELSE p.full_name END, "                                            \
+    "(extract(epoch FROM d.started_at) * 1000)::bigint, d.started_offset, "                                        \
+    "(extract(epoch FROM d.ended_at) * 1000)::bigint, d.operation_kind, d.operation_name, d.level, d.minutes, "    \
+    "d.ending, d.problems, d.right_answers, d.origin "                                                             \
     "FROM tsifrokrut.drills AS d LEFT JOIN tsifrokrut.pupils AS p ON p.role = d.owner "
-    "ORDER BY d.started_at, d.id",
-    "SELECT a.drill_id::text, a.operation, a.is_right::int, a.first_number, a.second_number, a.milliseconds "
-    "FROM tsifrokrut.answers AS a ORDER BY a.drill_id",
+#define SERVER_ANSWERS                                                                                             \
+    "SELECT a.drill_id::text, a.operation, a.is_right::int, a.first_number, a.second_number, a.milliseconds "      \
+    "FROM tsifrokrut.answers AS a "
+
+const Queries ServerQueries{
+    SERVER_DRILLS "ORDER BY d.started_at, d.id",
+    SERVER_ANSWERS "ORDER BY a.drill_id",
+};
+const Queries OwnerQueries{
+    SERVER_DRILLS "WHERE d.owner = ?::name ORDER BY d.started_at, d.id",
+    SERVER_ANSWERS "WHERE a.owner = ?::name ORDER BY a.drill_id",
 };
 
-// The same for one pupil's role alone, bound as the one parameter.
-const Queries OwnerQueries{
-    "SELECT d.id::text, CASE WHEN p.full_name IS NULL THEN d.owner::text "
-    "WHEN (SELECT count(*) FROM tsifrokrut.pupils AS q WHERE q.full_name = p.full_name) > 1 "
-    "THEN p.full_name || ' (' || d.owner || ')' ELSE p.full_name END, "
-    "(extract(epoch FROM d.started_at) * 1000)::bigint, d.started_offset, "
-    "(extract(epoch FROM d.ended_at) * 1000)::bigint, d.operation_kind, d.operation_name, d.level, d.minutes, "
-    "d.ending, d.problems, d.right_answers, d.origin "
-    "FROM tsifrokrut.drills AS d LEFT JOIN tsifrokrut.pupils AS p ON p.role = d.owner "
-    "WHERE d.owner = ?::name ORDER BY d.started_at, d.id",
-    "SELECT a.drill_id::text, a.operation, a.is_right::int, a.first_number, a.second_number, a.milliseconds "
-    "FROM tsifrokrut.answers AS a WHERE a.owner = ?::name ORDER BY a.drill_id",
-};
+#undef SERVER_DRILLS
+#undef SERVER_ANSWERS
 
 const Queries& QueriesOf(Source source, const std::optional<QString>& ownerRole) {
     if (source != Source::ClassServer) return LocalQueries;

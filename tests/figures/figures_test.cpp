@@ -61,31 +61,5 @@ TEST(CrossingTen, ByTheOnesOfBothNumbers) {
         EXPECT_EQ(CrossesTen(c.operation, c.first, c.second), c.crosses) << c.first << " " << c.second;
 }
 
-TEST(MostOftenWrong, MostWrongFirstThenLargerShareAndNothingFromTooFewAnswers) {
-    std::vector<journal::AnswerRow> answers;
-    const auto add = [&](std::uint8_t op, int a, int b, int count, int wrong) {
-        for (int i = 0; i < count; ++i)
-            answers.push_back({0, op, static_cast<std::uint8_t>(i >= wrong), static_cast<std::int16_t>(a),
-                               static_cast<std::int16_t>(b), 1000});
-    };
-    add(journal::Addition, 9, 7, 10, 3);
-    add(journal::Subtraction, 14, 8, 6, 3);  // as many wrong, a larger share
-    add(journal::Addition, 6, 6, 5, 4);
-    add(journal::Addition, 2, 2, 5, 1);
-    add(journal::Addition, 3, 29, 1, 1);  // one slip says nothing of the fact
-    add(journal::Addition, 4, 4, 4, 4);   // nor do four
-    journal::AnswersRead read{answers, {}, {}};
-    journal::GroupByDrill(read, 1);
-    const std::vector<journal::DrillRow> drills(1);
-    const auto order = [&](std::size_t listLength) {
-        QStringList problems;
-        for (const ProblemTally& p : FindWeakFacts(drills, read, {0}, listLength).mostOftenWrong)
-            problems << ProblemText(p.operation, p.firstNumber, p.secondNumber);
-        return problems;
-    };
-    EXPECT_EQ(order(3), (QStringList{"6 + 6", "14 − 8", "9 + 7"}));
-    EXPECT_EQ(order(10), (QStringList{"6 + 6", "14 − 8", "9 + 7", "2 + 2"}));
-}
-
 }  // namespace
 }  // namespace progress

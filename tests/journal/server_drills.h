@@ -3,6 +3,7 @@
 // Drills with their answers as a pupil's program sends them to the class
 // server, one transaction each, written out as SQL for a test's psql.
 #include <QDate>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -52,35 +53,33 @@ inline std::string DrillTransaction(int idNumber, const Drill& d) {
     const std::string id = DrillId(idNumber);
     int right = 0;
     for (const Answer& a : d.answers) right += a.right ? 1 : 0;
-    const std::string start = "'" + d.day.toString(Qt::ISODate).toStdString() + " 09:00:00+00'::timestamptz";
-    const std::string end = d.closedAfterSeconds > 0
-                                ? start + " + interval '" + std::to_string(d.closedAfterSeconds) + " seconds'"
-                                : start + " + interval '" + std::to_string(d.minutes) + " minutes'";
-    const bool practice = d.level == 0;
-    std::string sql = "BEGIN;INSERT INTO tsifrokrut.drills (id, pupil, machine, started_at, started_offset, ended_at, "
-                      "ended_offset, operation_kind, operation_name, level, minutes, ending, problems, right_answers, "
-                      "origin) VALUES ('" +
-                      id + "', 'x', 'класс-3', " + start + ", 10800, " + end + ", 10800, " +
-                      std::to_string(d.operationKind) + ", 'действие', " + std::to_string(d.level) + ", " +
-                      std::to_string(d.minutes) + ", '" + (d.closedAfterSeconds > 0 ? "closed" : "time-up") +
-                      "', " + std::to_string(d.answers.size()) + ", " + std::to_string(right) + ", '" +
-                      (practice ? "practice" : "drill") + "');";
+    const bool closed = d.closedAfterSeconds > 0;
+    std::ostringstream sql;
+    sql << "BEGIN;INSERT INTO tsifrokrut.drills (id, pupil, machine, started_at, started_offset, ended_at, "
+           "ended_offset, operation_kind, operation_name, level, minutes, ending, problems, right_answers, origin) "
+           "VALUES ('"
+        << id << "', 'x', 'класс-3', timestamptz '" << d.day.toString(Qt::ISODate).toStdString()
+        << " 09:00:00+00', 10800, timestamptz '" << d.day.toString(Qt::ISODate).toStdString()
+        << " 09:00:00+00' + interval '" << (closed ? d.closedAfterSeconds : d.minutes * 60) << " seconds', 10800, "
+        << d.operationKind << ", 'действие', " << d.level << ", " << d.minutes << ", '"
+        << (closed ? "closed" : "time-up") << "', " << d.answers.size() << ", " << right << ", '"
+        << (d.level == 0 ? "practice" : "drill") << "');";
     if (!d.answers.empty()) {
-        sql += "INSERT INTO tsifrokrut.answers (drill_id, position, operation, first_number, second_number, "
+        sql << "INSERT INTO tsifrokrut.answers (drill_id, position, operation, first_number, second_number, "
                "expected, typed, value_read, is_right, milliseconds) VALUES ";
         int position = 0;
         for (const Answer& a : d.answers) {
             const int expected = Expected(a);
-            const std::string typed = std::to_string(a.right ? expected : expected + 1);
-            sql += position > 0 ? "," : "";
-            sql += "('" + id + "', " + std::to_string(++position) + ", " +
-                   std::to_string(a.operation) + ", " + std::to_string(a.first) + ", " + std::to_string(a.second) +
-                   ", " + std::to_string(expected) + ", '" + typed + "', " + typed + ", " +
-                   (a.right ? "true" : "false") + ", " + std::to_string(a.milliseconds) + ")";
+            const int typed = a.right ? expected : expected + 1;
+            if (position > 0) sql << ",";
+            sql << "('" << id << "', " << ++position << ", " << a.operation << ", "
+                << a.first << ", " << a.second << ", " << expected << ", '" << typed << "', " << typed << ", "
+                << (a.right ? "true" : "false") << ", " << a.milliseconds << ")";
         }
-        sql += ";";
+        sql << ";";
     }
-    return sql + "COMMIT";
+    sql << "COMMIT";
+    return sql.str();
 }
 
 }  // namespace server_drills

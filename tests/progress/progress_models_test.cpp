@@ -293,18 +293,11 @@ TEST_F(FixtureJournal, AdditionAndSubtractionFactMaps) {
               "13 − 6: всего 3 ответа, слишком мало, чтобы судить; обычное время ответа (медиана) 2,0 с.");
 }
 
-TEST_F(FixtureJournal, AdditionAndSubtractionMostOftenWrongAndCrossingTen) {
+TEST_F(FixtureJournal, AdditionAndSubtractionCrossingTen) {
     const WeakFacts masha = Facts(Masha, Period::Month);
-    ASSERT_EQ(masha.mostOftenWrong.size(), 1u) << "12 + 3 never went wrong";
-    EXPECT_EQ(ProblemText(masha.mostOftenWrong[0].operation, masha.mostOftenWrong[0].firstNumber,
-                          masha.mostOftenWrong[0].secondNumber),
-              "8 + 5");
-    EXPECT_EQ(masha.mostOftenWrong[0].answers, 5u);
-    EXPECT_EQ(masha.mostOftenWrong[0].wrong, 2u);
     EXPECT_EQ(TallyText(masha.crossingTen), "неверных 40 % из 5 ответов");
     EXPECT_EQ(TallyText(masha.notCrossingTen), "неверных 0 % из 5 ответов");
     const WeakFacts kolya = Facts(Kolya, Period::Everything);
-    EXPECT_TRUE(kolya.mostOftenWrong.empty());
     EXPECT_EQ(TallyText(kolya.crossingTen), "0 ответов, слишком мало, чтобы судить");
 }
 
