@@ -194,7 +194,7 @@ void FillChart(QChart& chart, const ChartFigures& figures, bool percent) {
     // A line's marker in the legend is a piece of the line, dashes and all.
     chart.legend()->setMarkerShape(figures.byPupil ? QLegend::MarkerShapeRectangle : QLegend::MarkerShapeFromSeries);
     auto* values = new QValueAxis;
-    values->setTitleText(percent ? QStringLiteral("верных, %") : QStringLiteral("верных в минуту"));
+    values->setTitleText(percent ? QStringLiteral("верных, %") : QStringLiteral("в минуту"));
     if (figures.byPupil)
         FillBars(chart, *figures.byPupil, percent, *values);
     else
