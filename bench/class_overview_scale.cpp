@@ -3,18 +3,35 @@
 // PUPILS pupils in classes of 30, DRILLS five-minute drills each (about 67
 // answers a drill), then the time ReadClassOverview takes for one class as
 // its teacher, against reading one pupil's drills and answers and the
-// whole class's.
+// whole class's. Then the progress view itself over that server, as
+// class 1А's teacher and as the school's administrator: each window in a
+// process of its own, started from this one, on Qt's offscreen platform.
 //
-//   class_overview_scale [PUPILS [DRILLS [FILLERS]]]    defaults: 500 150 2
+//   class_overview_scale [PUPILS [DRILLS [FILLERS [WINDOW_RUNS]]]]   defaults: 500 150 2 3
 //
 // Each pupil's year goes in as that pupil, in one transaction that the
 // server makes with generate_series, through the schema's own triggers: the
 // checks and the summaries are kept drill by drill as when drills arrive.
-// Prints the fill's time, the tables' rows and sizes, and the reads' times.
-#include <QCoreApplication>
+// Prints the fill's time, the tables' rows and sizes, and the reads' times;
+// for each window the medians of WINDOW_RUNS runs: from exec and from the
+// window's construction to the class page painted, from opening a pupil
+// (the class page's first row) to that pupil's fact map shown, the same for
+// a second pupil, a change of class, and the process's peak memory.
+#include <sys/resource.h>
+
+#include <QApplication>
+#include <QComboBox>
 #include <QDate>
+#include <QEventLoop>
+#include <QProcess>
+#include <QSortFilterProxyModel>
+#include <QTabWidget>
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWindow>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -28,6 +45,9 @@
 #include "journal/class_overview.h"
 #include "journal/journal_reading.h"
 #include "postgres_server.h"
+#include "progress/class_overview_model.h"
+#include "progress/class_overview_page.h"
+#include "progress/progress_window.h"
 
 namespace fs = std::filesystem;
 
@@ -97,13 +117,127 @@ std::pair<double, double> Timed(int rounds, const std::function<void()>& read) {
     return {took[took.size() / 2], took.back()};
 }
 
+double MsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// Paints the window now, after everything queued before.
+void Painted(QWidget& window) {
+    QCoreApplication::processEvents();
+    window.repaint();
+}
+
+// Until the answers of the pupil shown are read and their fact map is
+// painted; a minute at most.
+void AnswersShown(progress::ProgressWindow& window) {
+    const Clock::time_point start = Clock::now();
+    while (!window.AnswersRead() && MsSince(start) < 60'000) {
+        QEventLoop waiting;
+        QObject::connect(&window, &progress::ProgressWindow::AnswersShown, &waiting, &QEventLoop::quit);
+        QTimer::singleShot(1000, &waiting, &QEventLoop::quit);
+        waiting.exec();
+    }
+    Painted(window);
+}
+
+// The window's process: `--window SERVICE STARTED`, STARTED being the
+// steady clock's nanoseconds when the parent started it (the same clock in
+// every process of the machine). Prints one line of figures.
+int WindowRun(int argc, char* argv[]) {
+    const Clock::time_point started{Clock::duration{std::stoll(argv[3])}};
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    const QTemporaryDir home;
+    const Clock::time_point made = Clock::now();
+    progress::ProgressWindow window(home.filePath(QStringLiteral("journal.sqlite")),
+                                    journal::JournalPlace{journal::Source::ClassServer, QString::fromUtf8(argv[2])});
+    window.show();
+    while (!window.windowHandle() || !window.windowHandle()->isExposed())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    Painted(window);
+    const double upFromExec = MsSince(started);
+    const double up = MsSince(made);
+    progress::ClassOverviewPage& page = *window.ClassPage();
+    if (window.Pages()->currentWidget() != &page || page.Table()->model()->rowCount() < 2) {
+        std::fprintf(stderr, "no class page of two pupils or more\n");
+        return 1;
+    }
+    // A row of the class page opens that pupil, as a double click does.
+    const auto open = [&](int row) {
+        const QModelIndex index = page.Table()->model()->index(row, 0);
+        const QString name = page.Model().PupilAt(page.SortedTable().mapToSource(index).row()).fullName;
+        const Clock::time_point start = Clock::now();
+        emit page.Table()->activated(index);
+        AnswersShown(window);
+        const double took = MsSince(start);
+        if (window.PupilBox()->currentText() != name)
+            std::fprintf(stderr, "%s was not opened\n", name.toStdString().c_str());
+        window.Pages()->setCurrentWidget(&page);
+        return took;
+    };
+    const double first = open(0);
+    const double second = open(1);
+    const Clock::time_point change = Clock::now();
+    page.ClassBox()->setCurrentIndex(page.ClassBox()->count() > 1 ? 1 : 0);
+    Painted(window);
+    const double classChange = MsSince(change);
+    const double third = open(0);
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("%.1f %.1f %.1f %.1f %.1f %.1f %.1f %d\n", upFromExec, up, first, second, classChange, third,
+                static_cast<double>(usage.ru_maxrss) / 1024.0, window.PupilBox()->count());
+    return 0;
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Starts the window's process `runs` times as the role of `service` and
+// prints the medians and the slowest of its figures.
+bool TimeWindow(const char* who, const QString& service, int runs) {
+    constexpr int Figures = 8;
+    std::vector<std::vector<double>> figures(Figures);
+    for (int run = 0; run < runs; ++run) {
+        QProcess window;
+        window.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        const auto started = Clock::now().time_since_epoch().count();
+        window.start(QCoreApplication::applicationFilePath(),
+                     {QStringLiteral("--window"), service, QString::number(started)});
+        if (!window.waitForFinished(600'000) || window.exitCode() != 0) {
+            std::fprintf(stderr, "the window's process as %s failed\n", who);
+            return false;
+        }
+        const QStringList said = QString::fromUtf8(window.readAllStandardOutput()).simplified().split(u' ');
+        if (said.size() != Figures) return false;
+        for (int f = 0; f < Figures; ++f) figures[static_cast<std::size_t>(f)].push_back(said[f].toDouble());
+    }
+    const auto both = [&](int f) {
+        const auto& v = figures[static_cast<std::size_t>(f)];
+        return std::to_string(static_cast<long>(Median(v) + 0.5)) + " ms (slowest " +
+               std::to_string(static_cast<long>(*std::max_element(v.begin(), v.end()) + 0.5)) + ")";
+    };
+    std::printf("progress view as %s, %d runs, medians:\n", who, runs);
+    std::printf("  class page painted: from exec %s, from the window's construction %s\n", both(0).c_str(),
+                both(1).c_str());
+    std::printf("  a pupil opened to their fact map shown: first %s, second %s, in the next class %s\n",
+                both(2).c_str(), both(3).c_str(), both(5).c_str());
+    std::printf("  change of class, painted: %s\n", both(4).c_str());
+    std::printf("  peak memory of the process: %.0f MiB (largest %.0f); pupils in the pupil box: %.0f\n",
+                Median(figures[6]), *std::max_element(figures[6].begin(), figures[6].end()), Median(figures[7]));
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    if (argc == 4 && std::string(argv[1]) == "--window") return WindowRun(argc, argv);
     QCoreApplication application(argc, argv);
     const int pupils = argc > 1 ? std::stoi(argv[1]) : 500;
     const int drills = argc > 2 ? std::stoi(argv[2]) : 150;
     const int fillers = argc > 3 ? std::stoi(argv[3]) : 2;
+    const int windowRuns = argc > 4 ? std::stoi(argv[4]) : 3;
     const int classes = (pupils + ClassSize - 1) / ClassSize;
 
     PostgresServer server;
@@ -153,7 +287,7 @@ int main(int argc, char* argv[]) {
                                          "WHERE n.nspname = 'tsifrokrut' AND c.relkind = 'r'")
                     .c_str());
 
-    server.SetServices({{"teacher", "school", "teacher_1"}});
+    server.SetServices({{"teacher", "school", "teacher_1"}, {"admin", "school", "admin"}});
     const QString name = QStringLiteral("bench-teacher");
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
@@ -192,5 +326,9 @@ int main(int argc, char* argv[]) {
         db.close();
     }
     QSqlDatabase::removeDatabase(name);
+    if (windowRuns > 0) {
+        if (!TimeWindow("class 1А's teacher", QStringLiteral("teacher"), windowRuns)) return 1;
+        if (!TimeWindow("the administrator", QStringLiteral("admin"), windowRuns)) return 1;
+    }
     return 0;
 }
