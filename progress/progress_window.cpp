@@ -22,7 +22,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <iterator>
 #include <set>
+#include <tuple>
 
 #include "accessible_names.h"
 #include "charts_page.h"
@@ -266,21 +268,13 @@ ProgressWindow::ProgressWindow(QString journalFile, std::optional<journal::Journ
     connect(classPage_, &ClassOverviewPage::PupilOpened, this, &ProgressWindow::OpenPupil);
     classPage_->SetPupilReports(
         [this](const journal::ClassPupil& pupil, Period period) { return ParentsReport(pupil, period); });
-    connect(loader_, &journal::AnswerLoader::Loaded, this, [this](std::shared_ptr<const journal::AnswersRead> answers) {
-        answers_ = std::move(answers);
-        answersRead_ = true;
-        if (answers_->failure) faults_.push_back(*answers_->failure);
-        classPage_->EnableParentsReports(true);
-        ShowMessages();
-        ShowWeakFacts();
-        emit AnswersShown();
-    });
+    connect(loader_, &journal::AnswerLoader::Loaded, this, &ProgressWindow::TakeAnswers);
 
     resize(1000, 700);
     Load();
 }
 
-ProgressWindow::~ProgressWindow() { loader_->Wait(); }
+ProgressWindow::~ProgressWindow() { loader_->Stop(); }
 
 void ProgressWindow::SetClock(std::function<QDateTime()> now) {
     now_ = std::move(now);
@@ -298,12 +292,6 @@ void ProgressWindow::Load() {
     if (classServer_) {
         const journal::JournalConnection server(*classServer_);
         if (server.IsOpen()) {
-            journal::DrillsRead read = journal::ReadDrills(server.Database(), journal::Source::ClassServer);
-            if (!read.failure) {
-                drills_ = std::move(read.drills);
-                place_ = *classServer_;
-            }
-            serverFault = read.failure;
             const journal::ServerRoleRead role = journal::ReadServerRole(server.Database());
             teaches = role.role == journal::ServerRole::Teacher || role.role == journal::ServerRole::Admin;
             if (teaches) {
@@ -317,6 +305,14 @@ void ProgressWindow::Load() {
             } else {
                 noClass = role.failure;
             }
+            if (!taught.empty() && !overview.failure) {
+                serverFault = ReadClassDrills(server.Database(), overview);
+            } else {
+                journal::DrillsRead read = journal::ReadDrills(server.Database(), journal::Source::ClassServer);
+                if (!read.failure) drills_ = std::move(read.drills);
+                serverFault = read.failure;
+            }
+            if (!serverFault) place_ = *classServer_;
         } else {
             serverFault = server.Failure();
         }
@@ -342,7 +338,9 @@ void ProgressWindow::Load() {
     const std::vector<QString> noted = journal::NotedJournalFaults(faultNote_, lastKept);
     faults_.insert(faults_.begin(), noted.begin(), noted.end());
     if (serverFault) faults_.insert(faults_.begin(), *serverFault + QStringLiteral(" Показан журнал этого компьютера."));
-    if (!drills_.empty() && !failure_) {
+    if (readsByPupil_) {
+        // Refresh reads the answers of the pupils chosen.
+    } else if (!drills_.empty() && !failure_) {
         loader_->Start(place_, drills_);
     } else {
         answersRead_ = true;
@@ -354,7 +352,8 @@ void ProgressWindow::Load() {
     FillPupils();
     ShowMessages();
     Refresh();
-    classPage_->EnableParentsReports(answersRead_);
+    // Read pupil by pupil as they are written when the view reads by pupil.
+    classPage_->EnableParentsReports(answersRead_ || readsByPupil_);
     if (!taught.empty()) {
         ShowClass(taught, overview, now_().date());
     } else if (teaches || firstPage_ == FirstPage::Class) {
@@ -395,13 +394,105 @@ void ProgressWindow::ReadClass(const QString& className) {
     const QDate today = now_().date();
     const journal::JournalConnection server(*classServer_);
     journal::ClassOverview overview;
+    std::optional<QString> unread;
     if (server.IsOpen()) {
         overview = journal::ReadClassOverview(server.Database(), className, today);
+        // The pupil's pages follow the class shown.
+        if (readsByPupil_ && !overview.failure) {
+            unread = ReadClassDrills(server.Database(), overview);
+            if (!unread) {
+                FillPupils();
+                ShowMessages();
+                Refresh();
+            }
+        }
     } else {
         overview.className = className;
         overview.failure = server.Failure();
     }
     classPage_->Show(overview, today);
+    if (unread) classPage_->ShowMessage(*unread);
+}
+
+std::optional<QString> ProgressWindow::ReadClassDrills(const QSqlDatabase& server,
+                                                       const journal::ClassOverview& overview) {
+    // Each pupil's drills through the drills' owner index: a class's few
+    // thousand, where the whole school would be tens of thousands.
+    std::vector<journal::DrillRow> drills;
+    std::map<QString, QString> roles;
+    for (const journal::ClassPupil& pupil : overview.pupils) {
+        journal::DrillsRead read = journal::ReadDrills(server, journal::Source::ClassServer, pupil.role);
+        if (read.failure) return read.failure;
+        if (!read.drills.empty()) roles.emplace(read.drills.front().pupil, pupil.role);
+        drills.insert(drills.end(), std::make_move_iterator(read.drills.begin()),
+                      std::make_move_iterator(read.drills.end()));
+    }
+    std::sort(drills.begin(), drills.end(), [](const journal::DrillRow& a, const journal::DrillRow& b) {
+        return std::tie(a.startedUtcMs, a.id) < std::tie(b.startedUtcMs, b.id);
+    });
+    loader_->Stop();
+    drills_ = std::move(drills);
+    roleOf_ = std::move(roles);
+    readsByPupil_ = true;
+    answers_.reset();
+    answered_.clear();
+    reading_.clear();
+    return std::nullopt;
+}
+
+std::vector<QString> ProgressWindow::RolesShown() const {
+    const std::optional<QString> pupil = CurrentSelection().pupil;
+    std::vector<QString> roles;
+    for (const auto& [name, role] : roleOf_) {
+        if (!pupil || *pupil == name) roles.push_back(role);
+    }
+    return roles;
+}
+
+void ProgressWindow::ReadShownAnswers() {
+    std::vector<QString> missing;
+    for (const QString& role : RolesShown()) {
+        if (!answered_.contains(role)) missing.push_back(role);
+    }
+    answersRead_ = missing.empty();
+    // Another choice while a reading is under way starts over with what it
+    // needs, so that a pupil opened waits for one pupil's answers at most.
+    if (missing.empty() || missing == reading_) return;
+    reading_ = missing;
+    loader_->Start(place_, drills_, missing);
+}
+
+void ProgressWindow::TakeAnswers(std::shared_ptr<const journal::AnswersRead> answers) {
+    if (answers->failure) faults_.push_back(*answers->failure);
+    if (!readsByPupil_) {
+        answers_ = std::move(answers);
+        answersRead_ = true;
+    } else {
+        // The pupils read join those read before. A failure is shown, and
+        // what the failed reading brought is left out: those pupils are
+        // read again when chosen again.
+        auto all = std::make_shared<journal::AnswersRead>();
+        if (answers_) all->answers = answers_->answers;
+        if (answers->failure) {
+            all->failure = answers->failure;
+        } else {
+            all->answers.insert(all->answers.end(), answers->answers.begin(), answers->answers.end());
+            answered_.insert(reading_.begin(), reading_.end());
+        }
+        journal::GroupByDrill(*all, drills_.size());
+        answers_ = std::move(all);
+        reading_.clear();
+        if (answers->failure) {
+            answersRead_ = true;
+        } else {
+            ReadShownAnswers();
+            if (!answersRead_) return;
+        }
+    }
+    classPage_->EnableParentsReports(true);
+    ShowMessages();
+    ShowWeakFacts();
+    emit AnswersShown();
 }
 
 void ProgressWindow::ShowPageControls() {
@@ -422,8 +513,22 @@ void ProgressWindow::OpenPupil(const journal::ClassPupil& pupil) {
 }
 
 ReportContent ProgressWindow::ParentsReport(const journal::ClassPupil& pupil, Period period) const {
-    return MakeReport(drills_, answersRead_ && answers_ ? answers_.get() : nullptr,
-                      Selection{PupilNameIn(*pupils_, pupil), period}, now_());
+    const QString name = PupilNameIn(*pupils_, pupil);
+    const journal::AnswersRead* answers = answersRead_ && answers_ ? answers_.get() : nullptr;
+    journal::AnswersRead own;
+    if (readsByPupil_) {
+        answers = answered_.contains(pupil.role) ? answers_.get() : nullptr;
+        // A pupil not read yet is read now, alone: the reports go pupil by
+        // pupil under their progress bar.
+        if (!answers && roleOf_.contains(name)) {
+            const journal::JournalConnection server(*classServer_);
+            if (server.IsOpen()) {
+                own = journal::ReadAnswers(server.Database(), drills_, journal::Source::ClassServer, pupil.role);
+                if (!own.failure) answers = &own;
+            }
+        }
+    }
+    return MakeReport(drills_, answers, Selection{name, period}, now_());
 }
 
 void ProgressWindow::FillPupils() {
@@ -465,6 +570,7 @@ void ProgressWindow::ShowMessages() {
 void ProgressWindow::Refresh() {
     const Selection selection = CurrentSelection();
     selected_ = SelectDrills(drills_, selection, now_());
+    if (readsByPupil_) ReadShownAnswers();
     table_->setColumnHidden(DrillTableModel::Pupil, selection.pupil.has_value());
     model_->Show(&drills_, selected_);
     FitColumns();

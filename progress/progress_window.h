@@ -5,7 +5,10 @@
 #include <QDateTime>
 #include <QWidget>
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
+#include <set>
 #include <vector>
 
 #include "class_overview_page.h"
@@ -19,6 +22,7 @@ class QComboBox;
 class QLabel;
 class QPushButton;
 class QSortFilterProxyModel;
+class QSqlDatabase;
 class QTabWidget;
 class QTableView;
 
@@ -106,6 +110,10 @@ private:
     void ReadClass(const QString& className);
     void OpenPupil(const journal::ClassPupil& pupil);
     void ShowPageControls();
+    std::optional<QString> ReadClassDrills(const QSqlDatabase& server, const journal::ClassOverview& overview);
+    std::vector<QString> RolesShown() const;
+    void ReadShownAnswers();
+    void TakeAnswers(std::shared_ptr<const journal::AnswersRead> answers);
     ReportContent ParentsReport(const journal::ClassPupil& pupil, Period period) const;
     Selection CurrentSelection() const;
 
@@ -120,7 +128,17 @@ private:
     std::vector<std::uint32_t> selected_;
     std::optional<QString> failure_;
     std::vector<QString> faults_;
+    // Whether the answers of the drills selected are in answers_.
     bool answersRead_ = false;
+    // A teacher's or the administrator's view reads what it shows, not the
+    // whole school: the drills of the class on the class page, and the
+    // answers of the pupils chosen when they are chosen, each pupil's once,
+    // on the loader. Without it (a pupil's view, the local journal) every
+    // drill and answer is read at the start.
+    bool readsByPupil_ = false;
+    std::map<QString, QString> roleOf_;  // the login role of each pupil in the pupil box
+    std::set<QString> answered_;          // roles whose answers are in answers_
+    std::vector<QString> reading_;        // roles the loader is reading
 
     QComboBox* pupils_;
     QComboBox* periods_;

@@ -21,6 +21,7 @@
 #include <QTest>
 
 #include "fixture_journal.h"
+#include "pdf_text.h"
 #include "progress/class_overview_model.h"
 #include "progress/class_overview_page.h"
 #include "progress/progress_window.h"
@@ -75,13 +76,6 @@ QStringList Column(const QTableView& table, int column) {
     QStringList texts;
     for (int row = 0; row < table.model()->rowCount(); ++row) texts << table.model()->index(row, column).data().toString();
     return texts;
-}
-
-QString PdfText(const QString& pdf) {
-    QProcess words;
-    words.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    EXPECT_TRUE(words.waitForFinished(30000));
-    return QString::fromUtf8(words.readAllStandardOutput());
 }
 
 int PdfPages(const QString& pdf) {

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QSignalSpy>
 #include <QTableView>
@@ -13,6 +15,7 @@
 #include <string>
 
 #include "fixture_journal.h"
+#include "pdf_text.h"
 #include "postgres_server.h"
 #include "progress/class_overview_model.h"
 #include "progress/class_overview_page.h"
@@ -77,6 +80,17 @@ protected:
             EXPECT_TRUE(shown.wait(30000));
         }
         return window;
+    }
+    // Until the answers of the drills selected are read, whatever the loader
+    // was reading before.
+    static void WaitForAnswers(ProgressWindow& window) {
+        while (!window.AnswersRead()) {
+            QSignalSpy shown(&window, &ProgressWindow::AnswersShown);
+            if (!shown.wait(30000)) {
+                ADD_FAILURE() << "the answers were never shown";
+                return;
+            }
+        }
     }
     static QStringList Pupils(const ProgressWindow& window) {
         QStringList names;
@@ -228,6 +242,93 @@ TEST_F(ProgressServerTest, TheTeachersClassPageListsOnlyTheirClasssPupils) {
     EXPECT_TRUE(asked->ClassPage()->Message()->text().startsWith("Сервер класса не знает эту учётную запись как учителя"))
         << asked->ClassPage()->Message()->text().toStdString();
     EXPECT_EQ(asked->ClassPage()->Table()->model()->rowCount(), 0);
+    server->SetServices({{"pupil_a", "class1", "pupil_a"}, {"teacher", "class1", "teacher"}});
+}
+
+// A teacher of two classes: the pupil's pages read the class on the class
+// page, not every class the teacher may read; a pupil opened from it shows
+// their fact map as soon as their answers are in, and a parents' report
+// made before the class's answers are read has its pupil's answers.
+TEST_F(ProgressServerTest, ATeachersPupilPagesReadTheClassShownAndThePupilOpened) {
+    server->Sql("postgres", "CREATE DATABASE class_pair");
+    server->SqlFile("class_pair", ServerSchema);
+    server->Sql("class_pair", "SELECT tsifrokrut.add_pupil('pupil_a', 'Иванова Маша', '3Б');"
+                              "SELECT tsifrokrut.add_pupil('pupil_b', 'Петров Коля', '3Б');"
+                              "SELECT tsifrokrut.add_pupil('pupil_d', 'Орлова Аня', '4А');"
+                              "SELECT tsifrokrut.add_teacher('teacher_both', 'Ольга Петровна', ARRAY['3Б', '4А'])");
+    // Маша: 7 x 8 six times, three wrong; Коля: 8 + 5 wrong; Аня: 8 + 5 twice, right.
+    const std::string masha = "00000000-0000-4000-8000-00000000003a";
+    std::string sql = "BEGIN;" + DrillSql(masha, "Маша", 3, "Умножение", 6, 3) + ";";
+    for (int i = 1; i <= 6; ++i) sql += AnswerSql(masha, i, 3, 7, 8, i > 3, 1000 * i) + ";";
+    server->Sql("class_pair", sql + "COMMIT", "pupil_a");
+    const std::string kolya = "00000000-0000-4000-8000-00000000003b";
+    server->Sql("class_pair", "BEGIN;" + DrillSql(kolya, "Коля", 1, "Сложение", 1, 0) + ";" +
+                                  AnswerSql(kolya, 1, 1, 8, 5, false, 3000) + ";COMMIT",
+                "pupil_b");
+    const std::string anya = "00000000-0000-4000-8000-00000000003d";
+    server->Sql("class_pair", "BEGIN;" + DrillSql(anya, "Аня", 1, "Сложение", 2, 2) + ";" +
+                                  AnswerSql(anya, 1, 1, 8, 5, true, 2000) + ";" +
+                                  AnswerSql(anya, 2, 1, 8, 5, true, 2000) + ";COMMIT",
+                "pupil_d");
+    server->SetServices({{"teacher_both", "class_pair", "teacher_both"}});
+
+    const auto window = std::make_unique<ProgressWindow>(
+        folder.filePath("journal.sqlite"), journal::JournalPlace{journal::Source::ClassServer, "teacher_both"});
+    ClassOverviewPage& page = *window->ClassPage();
+    ASSERT_EQ(window->Pages()->currentWidget(), &page);
+    ASSERT_EQ(page.ClassBox()->count(), 2);
+    const auto open = [&](const QString& name) {
+        QAbstractItemModel& rows = *page.Table()->model();
+        for (int row = 0; row < rows.rowCount(); ++row) {
+            if (rows.index(row, ClassOverviewModel::Pupil).data().toString() == name)
+                emit page.Table()->activated(rows.index(row, 0));
+        }
+        EXPECT_EQ(window->PupilBox()->currentText(), name);
+        EXPECT_EQ(window->Pages()->currentWidget(), window->Table());
+        WaitForAnswers(*window);
+    };
+    const HeatMapModel& sums = window->WeakFacts()->Addition();
+    const HeatMapModel& times = window->WeakFacts()->Multiplication();
+    struct Step {
+        const char* className;
+        const char* pupil;
+        QStringList pupilBox;
+        unsigned sevenTimesEight;  // answers on the pupil's fact map
+        unsigned eightPlusFive;
+    };
+    const Step steps[] = {
+        // Opened at once, while the class's answers may still be on their way.
+        {"3Б", "Иванова Маша", {"Весь класс", "Иванова Маша", "Петров Коля"}, 6, 0},
+        {"3Б", "Петров Коля", {"Весь класс", "Иванова Маша", "Петров Коля"}, 0, 1},
+        {"4А", "Орлова Аня", {"Орлова Аня"}, 0, 2},
+        {"3Б", "Петров Коля", {"Весь класс", "Иванова Маша", "Петров Коля"}, 0, 1},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(std::string(step.className) + ", " + step.pupil);
+        window->Pages()->setCurrentWidget(&page);
+        page.ClassBox()->setCurrentIndex(page.ClassBox()->findText(QString::fromUtf8(step.className)));
+        EXPECT_EQ(Pupils(*window), step.pupilBox);
+        open(QString::fromUtf8(step.pupil));
+        EXPECT_EQ(window->Table()->model()->rowCount(), 1);
+        EXPECT_EQ(times.Cell(7 - times.First(), 8 - times.First()).answers, step.sevenTimesEight);
+        EXPECT_EQ(sums.Cell(8 - sums.First(), 5 - sums.First()).answers, step.eightPlusFive);
+    }
+    // The whole class is the class shown: Коля's 8 + 5 and not Аня's.
+    window->PupilBox()->setCurrentIndex(0);
+    WaitForAnswers(*window);
+    EXPECT_EQ(times.Cell(7 - times.First(), 8 - times.First()).answers, 6u);
+    EXPECT_EQ(sums.Cell(8 - sums.First(), 5 - sums.First()).answers, 1u);
+
+    // The parents' reports of a window whose answers are not read yet.
+    const auto fresh = std::make_unique<ProgressWindow>(
+        folder.filePath("journal.sqlite"), journal::JournalPlace{journal::Source::ClassServer, "teacher_both"});
+    ASSERT_TRUE(fresh->ClassPage()->ParentsButton()->isEnabled());
+    QTemporaryDir reports;
+    const ClassOverviewPage::ReportsWritten written = fresh->ClassPage()->WriteParentsReports(reports.path());
+    ASSERT_FALSE(written.failure) << written.failure->toStdString();
+    ASSERT_EQ(written.files.size(), 2);
+    const QString text = PdfText(written.files.filter(QStringLiteral("Иванова Маша")).value(0));
+    EXPECT_TRUE(text.contains(QStringLiteral("7 × 8"))) << text.toStdString();
     server->SetServices({{"pupil_a", "class1", "pupil_a"}, {"teacher", "class1", "teacher"}});
 }
 
