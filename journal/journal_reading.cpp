@@ -34,15 +34,18 @@ const Queries LocalQueries{
 // gave: each pupil is shown by the school's list as it stands (by the role's
 // name while unlisted), and two listed under one name keep apart by role.
 // The drills' and answers' questions, and the condition that keeps one
-// pupil's rows alone, their role bound as the one parameter.
+// pupil's rows alone, their role bound as the one parameter. The list's
+// namesakes are counted once a question, not once a drill: a teacher's
+// count goes through the list's row-level check row by row.
 #define SERVER_DRILLS                                                                                              \
     "SELECT d.id::text, CASE WHEN p.full_name IS NULL THEN d.owner::text "                                         \
-    "WHEN (SELECT count(*) FROM tsifrokrut.pupils AS q WHERE q.full_name = p.full_name) > 1 "                      \
+    "WHEN p.namesakes > 1 "                                                                                        \
     "THEN p.full_name || ' (' || d.owner || ')' ELSE p.full_name END, "                                            \
     "(extract(epoch FROM d.started_at) * 1000)::bigint, d.started_offset, "                                        \
     "(extract(epoch FROM d.ended_at) * 1000)::bigint, d.operation_kind, d.operation_name, d.level, d.minutes, "    \
     "d.ending, d.problems, d.right_answers, d.origin "                                                             \
-    "FROM tsifrokrut.drills AS d LEFT JOIN tsifrokrut.pupils AS p ON p.role = d.owner "
+    "FROM tsifrokrut.drills AS d LEFT JOIN (SELECT role, full_name, "                                              \
+    "count(*) OVER (PARTITION BY full_name) AS namesakes FROM tsifrokrut.pupils) AS p ON p.role = d.owner "
 #define SERVER_ANSWERS                                                                                             \
     "SELECT a.drill_id::text, a.operation, a.is_right::int, a.first_number, a.second_number, a.milliseconds "      \
     "FROM tsifrokrut.answers AS a "

@@ -255,8 +255,10 @@ TEST_F(ProgressServerTest, ATeachersPupilPagesReadTheClassShownAndThePupilOpened
     server->Sql("class_pair", "SELECT tsifrokrut.add_pupil('pupil_a', 'Иванова Маша', '3Б');"
                               "SELECT tsifrokrut.add_pupil('pupil_b', 'Петров Коля', '3Б');"
                               "SELECT tsifrokrut.add_pupil('pupil_d', 'Орлова Аня', '4А');"
+                              "SELECT tsifrokrut.add_pupil('pupil_e', 'Орлова Аня', '3Б');"
                               "SELECT tsifrokrut.add_teacher('teacher_both', 'Ольга Петровна', ARRAY['3Б', '4А'])");
-    // Маша: 7 x 8 six times, three wrong; Коля: 8 + 5 wrong; Аня: 8 + 5 twice, right.
+    // Маша: 7 x 8 six times, three wrong; Коля: 8 + 5 wrong; Аня of 4А: 8 + 5
+    // twice, right, under her role too, as 3Б has an Орлова Аня without drills.
     const std::string masha = "00000000-0000-4000-8000-00000000003a";
     std::string sql = "BEGIN;" + DrillSql(masha, "Маша", 3, "Умножение", 6, 3) + ";";
     for (int i = 1; i <= 6; ++i) sql += AnswerSql(masha, i, 3, 7, 8, i > 3, 1000 * i) + ";";
@@ -277,13 +279,13 @@ TEST_F(ProgressServerTest, ATeachersPupilPagesReadTheClassShownAndThePupilOpened
     ClassOverviewPage& page = *window->ClassPage();
     ASSERT_EQ(window->Pages()->currentWidget(), &page);
     ASSERT_EQ(page.ClassBox()->count(), 2);
-    const auto open = [&](const QString& name) {
+    const auto open = [&](const QString& name, const QString& shownAs) {
         QAbstractItemModel& rows = *page.Table()->model();
         for (int row = 0; row < rows.rowCount(); ++row) {
             if (rows.index(row, ClassOverviewModel::Pupil).data().toString() == name)
                 emit page.Table()->activated(rows.index(row, 0));
         }
-        EXPECT_EQ(window->PupilBox()->currentText(), name);
+        EXPECT_EQ(window->PupilBox()->currentText(), shownAs);
         EXPECT_EQ(window->Pages()->currentWidget(), window->Table());
         WaitForAnswers(*window);
     };
@@ -292,23 +294,24 @@ TEST_F(ProgressServerTest, ATeachersPupilPagesReadTheClassShownAndThePupilOpened
     struct Step {
         const char* className;
         const char* pupil;
+        const char* shownAs;  // in the pupil box
         QStringList pupilBox;
         unsigned sevenTimesEight;  // answers on the pupil's fact map
         unsigned eightPlusFive;
     };
     const Step steps[] = {
         // Opened at once, while the class's answers may still be on their way.
-        {"3Б", "Иванова Маша", {"Весь класс", "Иванова Маша", "Петров Коля"}, 6, 0},
-        {"3Б", "Петров Коля", {"Весь класс", "Иванова Маша", "Петров Коля"}, 0, 1},
-        {"4А", "Орлова Аня", {"Орлова Аня"}, 0, 2},
-        {"3Б", "Петров Коля", {"Весь класс", "Иванова Маша", "Петров Коля"}, 0, 1},
+        {"3Б", "Иванова Маша", "Иванова Маша", {"Весь класс", "Иванова Маша", "Петров Коля"}, 6, 0},
+        {"3Б", "Петров Коля", "Петров Коля", {"Весь класс", "Иванова Маша", "Петров Коля"}, 0, 1},
+        {"4А", "Орлова Аня", "Орлова Аня (pupil_d)", {"Орлова Аня (pupil_d)"}, 0, 2},
+        {"3Б", "Петров Коля", "Петров Коля", {"Весь класс", "Иванова Маша", "Петров Коля"}, 0, 1},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(std::string(step.className) + ", " + step.pupil);
         window->Pages()->setCurrentWidget(&page);
         page.ClassBox()->setCurrentIndex(page.ClassBox()->findText(QString::fromUtf8(step.className)));
         EXPECT_EQ(Pupils(*window), step.pupilBox);
-        open(QString::fromUtf8(step.pupil));
+        open(QString::fromUtf8(step.pupil), QString::fromUtf8(step.shownAs));
         EXPECT_EQ(window->Table()->model()->rowCount(), 1);
         EXPECT_EQ(times.Cell(7 - times.First(), 8 - times.First()).answers, step.sevenTimesEight);
         EXPECT_EQ(sums.Cell(8 - sums.First(), 5 - sums.First()).answers, step.eightPlusFive);
@@ -326,7 +329,7 @@ TEST_F(ProgressServerTest, ATeachersPupilPagesReadTheClassShownAndThePupilOpened
     QTemporaryDir reports;
     const ClassOverviewPage::ReportsWritten written = fresh->ClassPage()->WriteParentsReports(reports.path());
     ASSERT_FALSE(written.failure) << written.failure->toStdString();
-    ASSERT_EQ(written.files.size(), 2);
+    ASSERT_EQ(written.files.size(), 3);
     const QString text = PdfText(written.files.filter(QStringLiteral("Иванова Маша")).value(0));
     EXPECT_TRUE(text.contains(QStringLiteral("7 × 8"))) << text.toStdString();
     server->SetServices({{"pupil_a", "class1", "pupil_a"}, {"teacher", "class1", "teacher"}});
