@@ -2,7 +2,7 @@
 // finished five-minute drill of ANSWERS answers at the same moment, one
 // transaction each, over a connection of their own role, WORKERS at once,
 // to a PostgreSQL the benchmark starts itself (as the tests do). The
-// statements are the program's sender's (journal/class_server.cpp): BEGIN,
+// statements are the program's sender's (journal/server_statements.h): BEGIN,
 // the drill with ON CONFLICT DO NOTHING, its answers in one statement of
 // bound values, COMMIT; the schema's checks and summaries run as in a school.
 //
@@ -30,6 +30,7 @@
 #include <thread>
 #include <vector>
 
+#include "journal/server_statements.h"
 #include "postgres_server.h"
 
 namespace fs = std::filesystem;
@@ -40,58 +41,47 @@ using Clock = std::chrono::steady_clock;
 
 const fs::path ServerSchema = fs::path(TSIFROKRUT_SOURCE) / "journal" / "class_server.sql";
 
-// As the sender writes them.
-const char* const InsertDrill =
-    "INSERT INTO tsifrokrut.drills (id, pupil, machine, started_at, started_offset, ended_at, ended_offset, "
-    "operation_kind, operation_name, level, minutes, ending, problems, right_answers) "
-    "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14) ON CONFLICT (id) DO NOTHING";
-
-std::string InsertAnswers(std::size_t rows) {
-    std::string sql =
-        "INSERT INTO tsifrokrut.answers (drill_id, position, operation, first_number, second_number, expected, "
-        "typed, value_read, is_right, milliseconds) VALUES ";
-    int parameter = 0;
-    for (std::size_t row = 0; row < rows; ++row) {
-        sql += row == 0 ? "(" : ",(";
-        for (int column = 0; column < 10; ++column) {
-            if (column > 0) sql += ',';
-            sql += '$' + std::to_string(++parameter);
-        }
-        sql += ')';
-    }
-    return sql;
-}
-
 std::string DrillId(int pupil) {
     char id[40];
     std::snprintf(id, sizeof id, "00000000-0000-4000-8000-%012d", pupil);
     return id;
 }
 
-// One pupil's drill as bound values: the drill's, and its answers' ten a row.
+// One pupil's drill as bound values: the drill's, and its answers' ten a row,
+// made by the sender's own code from a drill as the journal keeps it.
 struct Drill {
     std::vector<std::string> drill;
     std::vector<std::string> answers;
 };
 
 Drill DrillOf(int pupil, int answers) {
-    const std::string id = DrillId(pupil);
+    journal::StoredDrill stored;
+    stored.id = DrillId(pupil);
+    stored.pupil = "Ученик";
+    stored.machine = "класс-5";
+    // 20 March 2026, 12:00 to 12:05 at UTC+3.
+    constexpr std::int64_t Start = 1'773'997'200'000;
+    stored.started = {Start, 10800};
+    stored.ended = journal::WallTime{Start + 5 * 60'000, 10800};
+    stored.choices = {3, "Умножение", 3, 5, drill::DrillOrigin::Drill};
+    stored.ending = journal::Ending::TimeUp;
     Drill d;
-    std::vector<std::string>& a = d.answers;
-    int right = 0;
     for (int n = 1; n <= answers; ++n) {
-        const int first = 2 + (n * 7 + pupil) % 8;
-        const int second = 2 + (n * 3) % 8;
-        const bool isRight = (n + pupil) % 9 != 0;
-        right += isRight ? 1 : 0;
-        const std::string typed = std::to_string(first * second + (isRight ? 0 : 1));
-        for (const std::string& value : {id, std::to_string(n), std::string("3"), std::to_string(first),
-                                         std::to_string(second), std::to_string(first * second), typed, typed,
-                                         std::string(isRight ? "t" : "f"), std::to_string(700 + n * 13 % 2500)})
-            a.push_back(value);
+        journal::StoredAnswer a;
+        a.position = static_cast<std::uint32_t>(n);
+        a.answer.operation = drill::Operation::Multiplication;
+        a.answer.firstNumber = static_cast<std::uint8_t>(2 + (n * 7 + pupil) % 8);
+        a.answer.secondNumber = static_cast<std::uint8_t>(2 + (n * 3) % 8);
+        a.answer.expectedAnswer = static_cast<std::uint8_t>(a.answer.firstNumber * a.answer.secondNumber);
+        a.answer.right = (n + pupil) % 9 != 0;
+        a.answer.typed = std::to_string(a.answer.expectedAnswer + (a.answer.right ? 0 : 1));
+        a.answer.valueRead = std::stod(a.answer.typed);
+        a.answer.milliseconds = 700 + n * 13 % 2500;
+        stored.right += a.answer.right ? 1 : 0;
+        journal::statements::AddAnswerValues(journal::statements::Text(stored.id), a, d.answers);
     }
-    d.drill = {id, "Ученик", "класс-5", "2026-03-20T09:00:00.000Z", "10800", "2026-03-20T09:05:00.000Z", "10800",
-               "3", "Умножение", "3", "5", "time-up", std::to_string(answers), std::to_string(right)};
+    stored.problems = static_cast<std::uint32_t>(answers);
+    d.drill = journal::statements::DrillValues(stored);
     return d;
 }
 
@@ -114,7 +104,7 @@ bool Send(int pupil, const Drill& d, const std::string& answersSql) {
     bool ok = PQstatus(connection) == CONNECTION_OK;
     if (!ok) std::fprintf(stderr, "%s", PQerrorMessage(connection));
     bool inserted = false;
-    ok = ok && Exec(connection, "BEGIN", {}, inserted) && Exec(connection, InsertDrill, d.drill, inserted);
+    ok = ok && Exec(connection, "BEGIN", {}, inserted) && Exec(connection, journal::statements::InsertDrill(journal::Origin::Drill), d.drill, inserted);
     // Stored before: nothing more is sent.
     if (ok && inserted) ok = Exec(connection, answersSql, d.answers, inserted);
     ok = ok && Exec(connection, "COMMIT", {}, inserted);
@@ -178,7 +168,7 @@ int main(int argc, char* argv[]) {
 
     std::vector<Drill> drills;
     for (int p = 1; p <= pupils; ++p) drills.push_back(DrillOf(p, answers));
-    const std::string answersSql = InsertAnswers(static_cast<std::size_t>(answers));
+    const std::string answersSql = journal::statements::InsertAnswers(static_cast<std::size_t>(answers));
 
     // Every pupil at once, then every pupil again.
     for (int pass = 1; pass <= 2; ++pass) {
