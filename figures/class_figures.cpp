@@ -29,7 +29,8 @@ PupilFigures FiguresOf(const journal::ClassPupil& pupil, const QDate& today) {
                           pupil.factsKnown * KnownShareDivisor < pupil.factsPractised;
     const bool noGain = pupil.factsKnown <= pupil.factsKnownTwoWeeksAgo;
     const bool drillsLately = figures.daysSinceLastDrill && *figures.daysSinceLastDrill < StuckDays;
-    figures.needsHelp = fewKnown && noGain && drillsLately;
+    const bool beganBefore = pupil.firstDay && pupil.firstDay->daysTo(today) >= StuckDays;
+    figures.needsHelp = fewKnown && noGain && drillsLately && beganBefore;
     return figures;
 }
 

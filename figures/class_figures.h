@@ -20,7 +20,8 @@ inline constexpr std::int64_t DaysAwayToMark = 3;
 // «нужна помощь» marks a pupil who practises and does not get on: they have
 // answered at least FactsPractisedToJudge basic facts, know fewer than a
 // third of them, know no more facts than two weeks ago, and drilled within
-// those two weeks (one who has not drilled for longer has the other mark).
+// those two weeks (one who has not drilled for longer has the other mark),
+// having begun before them (a newcomer has had no two weeks to gain in).
 // Twelve facts are about one minute of a multiplication drill, so that one
 // short try at a few facts is not judged; a fact counts as known only
 // after right, quick answers on different days (fluency/thresholds.h), so

@@ -65,7 +65,7 @@ ClassOverview ReadClassOverview(const QSqlDatabase& db, const QString& className
     q.prepare(QStringLiteral(
         "SELECT role, full_name, drills, milliseconds, days, problems, right_answers, rate_operation_kind, "
         "rate_level, rate_right, rate_milliseconds, rate_right_last_week, rate_milliseconds_last_week, facts_known, "
-        "facts_known_week_ago, facts_known_two_weeks_ago, facts_practised, last_day "
+        "facts_known_week_ago, facts_known_two_weeks_ago, facts_practised, last_day, first_day "
         "FROM tsifrokrut.class_pupils(?::text, ?::date)"));
     q.addBindValue(className);
     q.addBindValue(today);
@@ -90,6 +90,7 @@ ClassOverview ReadClassOverview(const QSqlDatabase& db, const QString& className
         p.factsKnownTwoWeeksAgo = Count(q.value(15));
         p.factsPractised = Count(q.value(16));
         if (!q.value(17).isNull()) p.lastDay = q.value(17).toDate();
+        if (!q.value(18).isNull()) p.firstDay = q.value(18).toDate();
         overview.pupils.push_back(std::move(p));
     }
     if (q.lastError().isValid()) {

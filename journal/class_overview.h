@@ -42,6 +42,7 @@ struct ClassPupil {
     std::uint32_t factsKnownTwoWeeksAgo = 0;
     std::uint32_t factsPractised = 0;  // basic facts with any answer at all
     std::optional<QDate> lastDay;      // the pupil's calendar day of the last drill
+    std::optional<QDate> firstDay;     // and of the first, up to today
 };
 
 // A fact the class does not know yet: of `pupilsAnswered` pupils who have

@@ -532,12 +532,14 @@ $$;
 -- Speed and accuracy leave practices out, which ask the facts not known on
 -- purpose; speed is at the operation and level drilled most this week
 -- (most drills, then most time), in both weeks.
-CREATE OR REPLACE FUNCTION tsifrokrut.class_pupils(class_name text, today date)
+-- (Dropped first: a function's columns cannot be changed in place.)
+DROP FUNCTION IF EXISTS tsifrokrut.class_pupils(text, date);
+CREATE FUNCTION tsifrokrut.class_pupils(class_name text, today date)
     RETURNS TABLE (role name, full_name text, drills bigint, milliseconds bigint, days bigint,
                    problems bigint, right_answers bigint, rate_operation_kind smallint, rate_level smallint,
                    rate_right bigint, rate_milliseconds bigint, rate_right_last_week bigint,
                    rate_milliseconds_last_week bigint, facts_known bigint, facts_known_week_ago bigint,
-                   facts_known_two_weeks_ago bigint, facts_practised bigint, last_day date)
+                   facts_known_two_weeks_ago bigint, facts_practised bigint, last_day date, first_day date)
     LANGUAGE sql STABLE SECURITY INVOKER SET search_path = pg_catalog, pg_temp AS $$
     WITH listed AS (
         SELECT p.role, p.full_name FROM tsifrokrut.pupils AS p WHERE p.class = class_name
@@ -575,7 +577,8 @@ CREATE OR REPLACE FUNCTION tsifrokrut.class_pupils(class_name text, today date)
            r.right_this, r.ms_this, r.right_last, r.ms_last,
            coalesce(f.known, 0), coalesce(f.known_week_ago, 0), coalesce(f.known_two_weeks_ago, 0),
            coalesce(f.practised, 0),
-           (SELECT max(d.day) FROM tsifrokrut.pupil_days AS d WHERE d.owner = l.role AND d.day <= today)
+           (SELECT max(d.day) FROM tsifrokrut.pupil_days AS d WHERE d.owner = l.role AND d.day <= today),
+           (SELECT min(d.day) FROM tsifrokrut.pupil_days AS d WHERE d.owner = l.role AND d.day <= today)
     FROM listed AS l
          LEFT JOIN week AS w ON w.owner = l.role
          LEFT JOIN rates AS r ON r.owner = l.role

@@ -11,10 +11,13 @@ namespace {
 const QDate Today(2026, 12, 13);
 
 journal::ClassPupil Pupil(std::optional<QDate> lastDay, std::uint32_t known = 20, std::uint32_t weekAgo = 18,
-                          std::uint32_t twoWeeksAgo = 15, std::uint32_t practised = 30) {
+                          std::uint32_t twoWeeksAgo = 15, std::uint32_t practised = 30,
+                          std::optional<QDate> firstDay = std::nullopt) {
     journal::ClassPupil pupil;
     pupil.fullName = QStringLiteral("Иванова Маша");
     pupil.lastDay = lastDay;
+    // Long enough ago to judge, unless the case says otherwise.
+    pupil.firstDay = firstDay ? firstDay : lastDay ? std::optional(Today.addDays(-60)) : std::nullopt;
     pupil.factsKnown = known;
     pupil.factsKnownWeekAgo = weekAgo;
     pupil.factsKnownTwoWeeksAgo = twoWeeksAgo;
@@ -50,6 +53,9 @@ TEST(ClassFigures, MarksFromDaysAwayAndFactsKnown) {
         {"thirteen days is still stuck", Pupil(Today.addDays(-13), 9, 9, 9, 30),
          {"нужна помощь", "не занимается 13 дней"}},
         {"a day ahead of the reader's clock", Pupil(Today.addDays(1)), {}},
+        // A newcomer has had no two weeks to gain in yet.
+        {"began thirteen days ago", Pupil(Today, 0, 0, 0, 30, Today.addDays(-13)), {}},
+        {"began two weeks ago", Pupil(Today, 0, 0, 0, 30, Today.addDays(-14)), {"нужна помощь"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -198,15 +198,19 @@ TEST_F(ClassOverviewTest, TheFiguresOfEachPupil) {
         std::optional<double> accuracy;
         std::uint32_t known, knownWeekAgo, knownTwoWeeksAgo, practised;
         std::optional<QDate> lastDay;
+        std::optional<QDate> firstDay;
     };
     const Case cases[] = {
         // Multiplication at level 2 drilled most: 8 + 18 right in 3
         // minutes against 6 in 1; the practice counts in drills, minutes
         // and days only.
-        {"Иванова Мария", 4, 5.0, 4, 26.0 / 3.0, 6.0, 3, 2, 31.0 / 35.0, 2, 1, 0, 4, QDate(2026, 3, 20)},
+        {"Иванова Мария", 4, 5.0, 4, 26.0 / 3.0, 6.0, 3, 2, 31.0 / 35.0, 2, 1, 0, 4, QDate(2026, 3, 20),
+         QDate(2026, 3, 3)},
         // Level 4 this week, none last week; a drill closed after 30 s.
-        {"Петров Коля", 1, 0.5, 1, 6.0, std::nullopt, 3, 4, 1.0, 0, 0, 0, 2, QDate(2026, 3, 17)},
-        {"Сидоров Ваня", 0, 0.0, 0, std::nullopt, std::nullopt, 0, 0, std::nullopt, 0, 0, 0, 0, std::nullopt},
+        {"Петров Коля", 1, 0.5, 1, 6.0, std::nullopt, 3, 4, 1.0, 0, 0, 0, 2, QDate(2026, 3, 17),
+         QDate(2026, 3, 12)},
+        {"Сидоров Ваня", 0, 0.0, 0, std::nullopt, std::nullopt, 0, 0, std::nullopt, 0, 0, 0, 0, std::nullopt,
+         std::nullopt},
     };
     ASSERT_EQ(overview.pupils.size(), std::size(cases));
     for (std::size_t i = 0; i < std::size(cases); ++i) {
@@ -236,6 +240,7 @@ TEST_F(ClassOverviewTest, TheFiguresOfEachPupil) {
         EXPECT_EQ(p.factsKnownTwoWeeksAgo, c.knownTwoWeeksAgo);
         EXPECT_EQ(p.factsPractised, c.practised);
         EXPECT_EQ(p.lastDay, c.lastDay);
+        EXPECT_EQ(p.firstDay, c.firstDay);
     }
 }
 

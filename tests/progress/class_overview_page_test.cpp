@@ -49,6 +49,8 @@ journal::ClassPupil Pupil(const QString& role, const QString& name, std::uint32_
     p.factsKnownTwoWeeksAgo = facts[2];
     p.factsPractised = facts[3];
     p.lastDay = lastDay;
+    // Every pupil who drilled began in September.
+    if (lastDay) p.firstDay = QDate(2026, 9, 1);
     return p;
 }
 
