@@ -22,6 +22,7 @@
 
 #include "fixture_journal.h"
 #include "pdf_text.h"
+#include "tab_walk.h"
 #include "progress/class_overview_model.h"
 #include "progress/class_overview_page.h"
 #include "progress/progress_window.h"
@@ -350,15 +351,7 @@ TEST_F(ClassPageInWindowTest, EveryControlNamedAndReachedByTab) {
     window->ShowClass({QStringLiteral("3Б"), QStringLiteral("3В")}, Overview(), Today);
     window->activateWindow();
     window->ClassPage()->ClassBox()->setFocus();
-    QStringList reached;
-    for (int i = 0; i < 12; ++i) {
-        QWidget* focus = QApplication::focusWidget();
-        ASSERT_NE(focus, nullptr);
-        const QString name = focus->accessibleName().isEmpty() ? focus->metaObject()->className() : focus->accessibleName();
-        if (reached.contains(name)) break;
-        reached << name;
-        QTest::keyClick(focus, Qt::Key_Tab);
-    }
+    const QStringList reached = TabWalk();
     EXPECT_EQ(reached.mid(0, 7),
               (QStringList{"Класс", "Сохранить таблицу класса в CSV", "Сохранить сводку по классу в PDF",
                            "Отчёты для родителей", "Период отчётов для родителей", "Трудные примеры класса",

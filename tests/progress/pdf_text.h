@@ -4,11 +4,18 @@
 
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 
-// A PDF's text as pdftotext lays it out, for a test to look for words in.
-inline QString PdfText(const QString& pdf) {
+// How pdftotext lays a PDF's text out: as it stands on the page (a table's
+// cells on one line), or in reading order (a paragraph's lines joined).
+enum class PdfTextOrder { AsLaidOut, Reading };
+
+// A PDF's text as pdftotext gives it, for a test to look for words in.
+inline QString PdfText(const QString& pdf, PdfTextOrder order = PdfTextOrder::AsLaidOut) {
+    QStringList arguments{pdf, QStringLiteral("-")};
+    if (order == PdfTextOrder::AsLaidOut) arguments.prepend(QStringLiteral("-layout"));
     QProcess words;
-    words.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    words.start(QStringLiteral("pdftotext"), arguments);
     EXPECT_TRUE(words.waitForFinished(30000));
     return QString::fromUtf8(words.readAllStandardOutput());
 }

@@ -50,6 +50,8 @@
 #include "journal/journal_location.h"
 #include "journal/journal_reading.h"
 #include "progress/weak_facts_page.h"
+#include "pdf_text.h"
+#include "tab_walk.h"
 
 namespace progress {
 namespace {
@@ -225,14 +227,7 @@ TEST_F(ProgressWindowTest, CsvHoldsTheTableAsSorted) {
     EXPECT_TRUE(window->SaveCsv(folder_.filePath(QStringLiteral("нет такой папки/Занятия.csv"))).has_value());
 }
 
-// What pdftotext reads of a PDF, and its pages as pictures at `dpi`.
-QString PdfText(const QString& pdf) {
-    QProcess words;
-    words.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
-    EXPECT_TRUE(words.waitForFinished(30000));
-    return QString::fromUtf8(words.readAllStandardOutput());
-}
-
+// A PDF's pages as pictures at `dpi`.
 std::vector<QImage> PdfPages(const QString& pdf, const QString& prefix, int dpi) {
     QProcess render;
     render.start(QStringLiteral("pdftoppm"),
@@ -274,7 +269,7 @@ TEST_F(ProgressWindowTest, ReportForAParent) {
     ASSERT_TRUE(info.waitForFinished(30000));
     const QString text = QString::fromUtf8(info.readAllStandardOutput());
     EXPECT_TRUE(text.contains(QStringLiteral("A4"))) << text.toStdString();
-    const QString said = PdfText(pdf);
+    const QString said = PdfText(pdf, PdfTextOrder::Reading);
     for (const char* expected :
          {"Цифрокрут — успехи", "Ученик: Иванова Маша", "за последний месяц", "с 13 ноября по 13 декабря 2026 г.",
           "Умножение: знает", "Что повторить: ", "4 занятия", "Верных ответов в минуту", "Доля верных ответов",
@@ -333,7 +328,7 @@ TEST_F(ProgressWindowTest, ReportForAParent) {
         ASSERT_FALSE(otherPages.empty()) << c.pupil;
         for (std::size_t p = 0; p < otherPages.size(); ++p)
             EXPECT_GT(InkedDepth(otherPages[p]), 0.75) << c.pupil << " " << c.period << ", page " << p + 1;
-        EXPECT_TRUE(PdfText(other).contains("Заметка учителя")) << c.pupil;
+        EXPECT_TRUE(PdfText(other, PdfTextOrder::Reading).contains("Заметка учителя")) << c.pupil;
         EXPECT_TRUE(ReportFileName(window->Report()).startsWith(QString::fromUtf8(c.pupil) + ", ")) << c.pupil;
         for (const QString& name : QDir(folder_.path()).entryList({QStringLiteral("other-*.png")}))
             QFile::remove(folder_.filePath(name));
@@ -386,7 +381,7 @@ TEST_F(ProgressWindowTest, ReportOfAPupilWithoutTheWindow) {
             MakeReport(drills.drills, &answers, {pupil, Period::Week}, fixture::FixtureNow());
         const QString file = folder_.filePath(ReportFileName(report));
         ASSERT_FALSE(SaveReportPdf(report, file)) << pupil.toStdString();
-        const QString said = PdfText(file);
+        const QString said = PdfText(file, PdfTextOrder::Reading);
         EXPECT_TRUE(said.contains(QStringLiteral("Ученик: ") + pupil)) << said.toStdString();
         EXPECT_TRUE(said.contains(QStringLiteral("с 6 по 13 декабря 2026 г."))) << said.toStdString();
     }
@@ -592,15 +587,7 @@ TEST_F(ProgressWindowTest, EveryControlNamedAndReachedByTab) {
     const auto window = Open();
     window->activateWindow();
     window->PupilBox()->setFocus();
-    QStringList reached;
-    for (int i = 0; i < 12; ++i) {
-        QWidget* focus = QApplication::focusWidget();
-        ASSERT_NE(focus, nullptr);
-        const QString name = focus->accessibleName().isEmpty() ? focus->metaObject()->className() : focus->accessibleName();
-        if (reached.contains(name)) break;
-        reached << name;
-        QTest::keyClick(focus, Qt::Key_Tab);
-    }
+    const QStringList reached = TabWalk();
     EXPECT_EQ(reached.mid(0, 8),
               (QStringList{"Ученик", "Период", "Сохранить таблицу в CSV", "Сохранить отчёт в PDF", "Напечатать отчёт",
                            "Итог за период", "Разделы", "Занятия"}));
