@@ -37,7 +37,6 @@ public:
     // The fact in a cell: "7 × 8", "56 : 7", "8 + 5", "13 − 6".
     QString Fact(int row, int column) const;
 
-    std::uint8_t Operation() const { return operation_; }
     // The number of the first row and column, and how many there are.
     int First() const { return first_; }
     int Size() const { return size_; }

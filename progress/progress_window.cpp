@@ -462,6 +462,12 @@ void ProgressWindow::ReadShownAnswers() {
     loader_->Start(place_, drills_, missing);
 }
 
+bool ProgressWindow::ShownAnswersWhole() const {
+    if (!readsByPupil_) return !answers_->failure;
+    const std::vector<QString> shown = RolesShown();
+    return std::all_of(shown.begin(), shown.end(), [&](const QString& role) { return answered_.contains(role); });
+}
+
 void ProgressWindow::TakeAnswers(std::shared_ptr<const journal::AnswersRead> answers) {
     if (answers->failure) faults_.push_back(*answers->failure);
     if (!readsByPupil_) {
@@ -470,12 +476,11 @@ void ProgressWindow::TakeAnswers(std::shared_ptr<const journal::AnswersRead> ans
     } else {
         // The pupils read join those read before. A failure is shown, and
         // what the failed reading brought is left out: those pupils are
-        // read again when chosen again.
+        // read again when chosen again, and until then count as unread
+        // (answered_), while the pupils read before keep their answers.
         auto all = std::make_shared<journal::AnswersRead>();
         if (answers_) all->answers = answers_->answers;
-        if (answers->failure) {
-            all->failure = answers->failure;
-        } else {
+        if (!answers->failure) {
             all->answers.insert(all->answers.end(), answers->answers.begin(), answers->answers.end());
             answered_.insert(reading_.begin(), reading_.end());
         }
@@ -626,7 +631,7 @@ void ProgressWindow::FitColumns() {
 
 void ProgressWindow::ShowFluency() {
     FluencyVerdict verdict;
-    if (answersRead_ && answers_ && !answers_->failure)
+    if (answersRead_ && answers_ && ShownAnswersWhole())
         verdict = FluencyVerdictOf(drills_, *answers_, CurrentSelection(), now_());
     knows_->setText(verdict.sentences.empty() ? QString() : verdict.sentences.join(u'\n'));
     knows_->setVisible(!verdict.sentences.empty());

@@ -68,11 +68,9 @@ public:
     // How many drills wait to go to the class server, and since when.
     QLabel* Unsent() const { return unsent_; }
     QLabel* Summary() const { return summary_; }
-    // What the selected pupil knows and what to practise, once the answers
-    // are read; empty for the whole class.
+    // What the selected pupil knows, once the answers are read; empty for
+    // the whole class.
     QLabel* Knows() const { return knows_; }
-    QLabel* ToPractise() const { return toPractise_; }
-    QPushButton* PractiseButton() const { return practise_; }
     const QSortFilterProxyModel& SortedTable() const { return *sorted_; }
     bool AnswersRead() const { return answersRead_; }
 
@@ -113,6 +111,9 @@ private:
     std::optional<QString> ReadClassDrills(const QSqlDatabase& server, const journal::ClassOverview& overview);
     std::vector<QString> RolesShown() const;
     void ReadShownAnswers();
+    // Whether the answers of every pupil shown are in, so that what they
+    // know can be told.
+    bool ShownAnswersWhole() const;
     void TakeAnswers(std::shared_ptr<const journal::AnswersRead> answers);
     ReportContent ParentsReport(const journal::ClassPupil& pupil, Period period) const;
     Selection CurrentSelection() const;
