@@ -155,10 +155,11 @@ FluencyVerdict FluencyVerdictOf(const std::vector<journal::DrillRow>& drills, co
                                              now.toMSecsSinceEpoch()))
             sentence += QStringLiteral(" ") + *speed;
         verdict.sentences += sentence;
-        for (const fluency::FactSummary& s : current.model.MostInNeed(MostToPractise)) {
-            if (s.fact.operation == op.operation && verdict.toPractise.size() < MostToPractise)
-                verdict.toPractise.push_back(s.fact);
-        }
+    }
+    // The most in need across every operation, so that the list keeps the
+    // model's order; an operation not practised in the period is left out.
+    for (const fluency::FactSummary& s : current.model.MostInNeed(MostToPractise)) {
+        if (current.practised[static_cast<std::size_t>(s.fact.operation) - 1]) verdict.toPractise.push_back(s.fact);
     }
     return verdict;
 }

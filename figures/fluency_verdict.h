@@ -17,7 +17,7 @@ namespace progress {
 // in need of practice.
 struct FluencyVerdict {
     QStringList sentences;
-    std::vector<fluency::Fact> toPractise;  // three to five, most in need first
+    std::vector<fluency::Fact> toPractise;  // at most five, most in need first
 };
 
 // The verdict of the pupil the selection names, from every answer of theirs

@@ -78,5 +78,21 @@ TEST(FluencyVerdict, CountsKnownFactsAndTheirChangeSinceThePeriodBefore) {
               QStringList{QStringLiteral("Дней с занятиями за последнюю неделю: 0 из 7.")});
 }
 
+// The facts to practise are the most in need across every operation
+// practised, not grouped by operation.
+TEST(FluencyVerdict, ListsTheFactsMostInNeedAcrossOperations) {
+    Journal j;
+    const QString masha = QStringLiteral("Маша");
+    j.Drill(masha, 3, 3, {{2, 3, true, 4000}, {2, 3, true, 4000}, {3, 2, true, 4000}, {2, 3, true, 4000},
+                          {2, 3, true, 4000}});  // right but slow: being learned
+    j.Drill(masha, 2, 3, {{6, 7, false, 2000}, {6, 7, false, 2000}, {7, 6, false, 2000}, {6, 7, true, 2000},
+                          {6, 7, true, 2000}});  // three wrong of five: not yet
+    j.Drill(masha, 1, 1, {{3, 4, false, 2000}, {3, 4, false, 2000}, {4, 3, false, 2000}, {3, 4, false, 2000},
+                          {3, 4, false, 2000}});  // five wrong of five: not yet
+
+    const FluencyVerdict week = FluencyVerdictOf(j.drills, j.answers, {masha, Period::Week}, Now);
+    EXPECT_EQ(FactList(week.toPractise), QStringLiteral("3 + 4, 6 × 7, 2 × 3"));
+}
+
 }  // namespace
 }  // namespace progress
