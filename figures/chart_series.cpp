@@ -6,6 +6,7 @@
 
 #include "drill/operation_kinds.h"
 #include "drill_figures.h"
+#include "fluency/fluency_model.h"
 
 namespace progress {
 
@@ -63,7 +64,7 @@ std::vector<ChartLine> ChartLines(const std::vector<journal::DrillRow>& drills,
     for (const std::uint32_t index : selected) {
         const journal::DrillRow& d = drills[index];
         if (!Charted(d)) continue;
-        const std::int64_t day = LocalDay(d.startedUtcMs, d.offsetSeconds);
+        const std::int64_t day = fluency::DayOf(d.startedUtcMs, d.offsetSeconds);
         Gathered& line = lines[{d.operationKind, d.level}];
         if (line.storedName.isEmpty()) line.storedName = d.operationName;
         line.byStretch[length == 1 ? day : WeekStart(day)].Add(d);
@@ -128,7 +129,7 @@ ChartFigures ChartFiguresOf(const std::vector<journal::DrillRow>& drills, const 
     }
     std::optional<std::int64_t> firstDay;
     for (const std::uint32_t index : selected) {
-        const std::int64_t day = LocalDay(drills[index].startedUtcMs, drills[index].offsetSeconds);
+        const std::int64_t day = fluency::DayOf(drills[index].startedUtcMs, drills[index].offsetSeconds);
         firstDay = std::min(firstDay.value_or(day), day);
     }
     figures.axis = DateAxisOf(selection.period, now, firstDay);

@@ -3,14 +3,13 @@
 #include <QDate>
 #include <algorithm>
 
+#include "fluency/fluency_model.h"
+
 namespace progress {
 
 namespace {
 
-constexpr std::int64_t DayMs = 24LL * 3600 * 1000;
 const QDate Epoch(1970, 1, 1);
-
-std::int64_t FloorDiv(std::int64_t a, std::int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
 
 QDate DateOf(std::int64_t day) { return Epoch.addDays(day); }
 std::int64_t DayOf(const QDate& date) { return Epoch.daysTo(date); }
@@ -45,10 +44,6 @@ QString Label(TimeStep step, const QDate& first, const QDate& last) {
 
 }  // namespace
 
-std::int64_t LocalDay(std::int64_t utcMs, std::int32_t offsetSeconds) {
-    return FloorDiv(utcMs + std::int64_t{offsetSeconds} * 1000, DayMs);
-}
-
 // 1 January 1970 was a Thursday, three days after a Monday.
 std::int64_t WeekStart(std::int64_t day) { return day - (((day + 3) % 7) + 7) % 7; }
 
@@ -81,9 +76,9 @@ DateAxis DateAxisOver(std::int64_t firstDay, std::int64_t lastDay) {
 
 DateAxis DateAxisOf(Period period, const QDateTime& now, std::optional<std::int64_t> firstDrillDay) {
     const std::int32_t offset = now.offsetFromUtc();
-    const std::int64_t today = LocalDay(now.toMSecsSinceEpoch(), offset);
+    const std::int64_t today = fluency::DayOf(now.toMSecsSinceEpoch(), offset);
     const std::optional<std::int64_t> start = PeriodStartUtcMs(period, now);
-    const std::int64_t first = start ? LocalDay(*start, offset) : firstDrillDay.value_or(today);
+    const std::int64_t first = start ? fluency::DayOf(*start, offset) : firstDrillDay.value_or(today);
     return DateAxisOver(std::min(first, today), today);
 }
 

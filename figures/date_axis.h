@@ -10,11 +10,9 @@
 
 // The charts' time axis. Its unit is the calendar day: day 0 is 1 January
 // 1970 on the clock of the machine in question, so that a drill's day is
-// the one the pupil saw, whatever the time zone of the one who looks.
+// the one the pupil saw, whatever the time zone of the one who looks
+// (fluency::DayOf gives a moment's day).
 namespace progress {
-
-// The calendar day of a moment on a clock `offsetSeconds` ahead of UTC.
-std::int64_t LocalDay(std::int64_t utcMs, std::int32_t offsetSeconds);
 
 // The Monday that begins the week of `day`.
 std::int64_t WeekStart(std::int64_t day);

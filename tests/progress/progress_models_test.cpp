@@ -13,6 +13,7 @@
 #include "figures/period.h"
 #include "figures/weak_facts.h"
 #include "fixture_reading.h"
+#include "fluency/fluency_model.h"
 #include "journal/journal_location.h"
 #include "journal/local_schema.h"
 #include "progress/drill_table_model.h"
@@ -136,7 +137,7 @@ TEST(DrillTable, MarksAPracticeAndLeavesItOutOfTheCharts) {
         EXPECT_EQ(model.Text(row, DrillTableModel::Level), isPractice ? QStringLiteral("—") : QStringLiteral("2 — строки 4 и 5"));
         EXPECT_EQ(model.index(row, DrillTableModel::Operation).data(Qt::ToolTipRole).isValid(), isPractice);
     }
-    const std::int64_t day = LocalDay(drill.startedUtcMs, 0);
+    const std::int64_t day = fluency::DayOf(drill.startedUtcMs, 0);
     const std::vector<ChartLine> lines = ChartLines(drills, {0, 1}, DateAxisOver(day, day));
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].rightPerMinute.size(), 1u) << "the drill's point only";
