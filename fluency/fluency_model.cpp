@@ -32,7 +32,7 @@ void FluencyModel::Add(const Answer& answer) {
     record.times.push_back(answer.milliseconds);
     if (!answer.right) ++record.wrong;
     const bool quick = answer.milliseconds <= thresholds_.quickMilliseconds;
-    record.recent.push_back({answer.right, quick, answer.day});
+    record.recent.push_back({answer.right, quick});
     while (record.recent.size() > thresholds_.recentAnswers) record.recent.pop_front();
     if (answer.right && quick) {
         if (record.streak == 0 || answer.day != record.streakLastDay) ++record.streakDays;

@@ -66,13 +66,10 @@ public:
     // then the slowest. Facts with too few answers are never listed.
     std::vector<FactSummary> MostInNeed(std::size_t most) const;
 
-    const Thresholds& Limits() const { return thresholds_; }
-
 private:
     struct Recent {
         bool right;
         bool quick;
-        std::int64_t day;
     };
     struct FactRecord {
         std::deque<Recent> recent;
