@@ -46,11 +46,10 @@ bool Charted(const journal::DrillRow& d) { return !d.practice; }
 }  // namespace
 
 QString OperationName(std::uint8_t kind, const QString& stored) {
-    for (const auto& row : drill::OperationKinds) {
-        if (drill::StoredCode(row.mode) == kind)
-            return QString::fromUtf8(row.name.data(), static_cast<qsizetype>(row.name.size()));
-    }
-    return stored;
+    // A stored code is the mode's list position plus 1.
+    const auto row = drill::OperationKindAt(kind - 1);
+    if (!row) return stored;
+    return QString::fromUtf8(row->name.data(), static_cast<qsizetype>(row->name.size()));
 }
 
 std::vector<ChartLine> ChartLines(const std::vector<journal::DrillRow>& drills,

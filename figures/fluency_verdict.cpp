@@ -6,6 +6,7 @@
 #include <set>
 
 
+#include "chart_series.h"
 #include "drill_figures.h"
 #include "fluency_answers.h"
 #include "level_words.h"
@@ -17,17 +18,13 @@ namespace {
 
 constexpr std::size_t MostToPractise = 5;
 
-struct OperationWords {
-    fluency::Operation operation;
-    const char* name;
+// The operations in the order the verdict speaks of them.
+constexpr std::array<fluency::Operation, 4> Operations{
+    fluency::Operation::Multiplication,
+    fluency::Operation::Division,
+    fluency::Operation::Addition,
+    fluency::Operation::Subtraction,
 };
-
-constexpr std::array<OperationWords, 4> Operations{{
-    {fluency::Operation::Multiplication, "Умножение"},
-    {fluency::Operation::Division, "Деление"},
-    {fluency::Operation::Addition, "Сложение"},
-    {fluency::Operation::Subtraction, "Вычитание"},
-}};
 
 // A fluency model of the pupil's answers of drills begun before `until`
 // (all of them when none is given), and which operations the drills from
@@ -137,21 +134,21 @@ FluencyVerdict FluencyVerdictOf(const std::vector<journal::DrillRow>& drills, co
     }
     verdict.sentences += QStringLiteral("Дней с занятиями за последнюю неделю: %1 из 7.").arg(days.size());
 
-    for (const OperationWords& op : Operations) {
-        if (!current.practised[static_cast<std::size_t>(op.operation) - 1]) continue;
-        const std::size_t total = fluency::FactsOf(op.operation).size();
-        const std::size_t known = current.model.KnownCount(op.operation);
+    for (const fluency::Operation operation : Operations) {
+        if (!current.practised[static_cast<std::size_t>(operation) - 1]) continue;
+        const std::size_t total = fluency::FactsOf(operation).size();
+        const std::size_t known = current.model.KnownCount(operation);
         QString sentence = QStringLiteral("%1: знает %2 из %3 примеров")
-                               .arg(QString::fromUtf8(op.name))
+                               .arg(OperationName(static_cast<std::uint8_t>(operation), QString()))
                                .arg(known)
                                .arg(total);
         if (before) {
             const auto change = static_cast<std::ptrdiff_t>(known) -
-                                static_cast<std::ptrdiff_t>(before->model.KnownCount(op.operation));
+                                static_cast<std::ptrdiff_t>(before->model.KnownCount(operation));
             sentence += QStringLiteral(", ") + Change(change);
         }
         sentence += QStringLiteral(".");
-        if (const auto speed = SpeedSentence(drills, *selection.pupil, static_cast<std::uint8_t>(op.operation),
+        if (const auto speed = SpeedSentence(drills, *selection.pupil, static_cast<std::uint8_t>(operation),
                                              now.toMSecsSinceEpoch()))
             sentence += QStringLiteral(" ") + *speed;
         verdict.sentences += sentence;
