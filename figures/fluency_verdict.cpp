@@ -111,9 +111,7 @@ QString Change(std::ptrdiff_t change) {
 }  // namespace
 
 QString FactList(const std::vector<fluency::Fact>& facts) {
-    QStringList words;
-    for (const fluency::Fact& fact : facts) words += QString::fromStdString(fluency::FactText(fact));
-    return words.join(QStringLiteral(", "));
+    return QString::fromStdString(fluency::FactListText(facts));
 }
 
 FluencyVerdict FluencyVerdictOf(const std::vector<journal::DrillRow>& drills, const journal::AnswersRead& answers,

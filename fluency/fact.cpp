@@ -105,4 +105,13 @@ std::string FactText(const Fact& fact) {
     return {};
 }
 
+std::string FactListText(const std::vector<Fact>& facts) {
+    std::string list;
+    for (const Fact& fact : facts) {
+        if (!list.empty()) list += ", ";
+        list += FactText(fact);
+    }
+    return list;
+}
+
 }  // namespace fluency

@@ -39,6 +39,9 @@ const std::vector<Fact>& FactsOf(Operation operation);
 // "12 − 5".
 std::string FactText(const Fact& fact);
 
+// The facts in words, one after another: "7 × 8, 6 × 7, 8 × 6".
+std::string FactListText(const std::vector<Fact>& facts);
+
 // The fact of a problem written as FactText writes it, or with the signs
 // of a keyboard ("7x8", "7*8", "56/8", "12-5"), blanks anywhere; none for
 // a text that is not one of the basic facts.

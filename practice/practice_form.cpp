@@ -25,15 +25,6 @@ std::string ProblemText(const Problem& p) {
     return drill::ProblemText(p.operation, static_cast<std::uint32_t>(p.first), static_cast<std::uint32_t>(p.second));
 }
 
-std::string FactList(const std::vector<Fact>& facts) {
-    std::string list;
-    for (const Fact& fact : facts) {
-        if (!list.empty()) list += ", ";
-        list += fluency::FactText(fact);
-    }
-    return list;
-}
-
 }  // namespace
 
 PracticeForm::PracticeForm(drill::WindowElements ui, AnswerPause& pause, drill::DrillJournal& journal,
@@ -183,12 +174,12 @@ std::string PracticeForm::WhatGotBetter() const {
             learned.push_back(fact);
         }
     }
-    if (!learned.empty()) return Text(texts::LearnedToday) + FactList(learned) + ".";
+    if (!learned.empty()) return Text(texts::LearnedToday) + fluency::FactListText(learned) + ".";
     std::vector<Fact> good;
     for (const Fact& fact : goodToday_) {
         if (now_->Summary(fact).status != fluency::FactStatus::Known) good.push_back(fact);
     }
-    if (!good.empty()) return Text(texts::GoodToday) + FactList(good) + Text(texts::GoodTodayNext);
+    if (!good.empty()) return Text(texts::GoodToday) + fluency::FactListText(good) + Text(texts::GoodTodayNext);
     return {};
 }
 

@@ -69,6 +69,12 @@ TEST(FactText, SaysTheFactAsAParentReadsIt) {
     EXPECT_EQ(FactText({Operation::Subtraction, 5, 7}), "12 − 5");
 }
 
+TEST(FactListText, JoinsTheFactsWithCommas) {
+    EXPECT_EQ(FactListText({}), "");
+    EXPECT_EQ(FactListText({{Operation::Multiplication, 7, 8}}), "7 × 8");
+    EXPECT_EQ(FactListText({{Operation::Multiplication, 7, 8}, {Operation::Addition, 5, 7}}), "7 × 8, 5 + 7");
+}
+
 }  // namespace
 }  // namespace fluency
 
