@@ -92,12 +92,12 @@ Fact PracticeSchedule::Draw(const std::vector<Fact>& from) {
     return from[static_cast<std::size_t>(random_() % from.size())];
 }
 
-Fact PracticeSchedule::NextLearning() {
-    if (nextLearning_ >= learning_.size()) nextLearning_ = 0;
-    Fact f = learning_[nextLearning_++];
-    if (haveLast_ && f == last_ && learning_.size() > 1) {
-        if (nextLearning_ >= learning_.size()) nextLearning_ = 0;
-        f = learning_[nextLearning_++];
+Fact PracticeSchedule::NextInTurn(const std::vector<Fact>& facts, std::size_t& next) const {
+    if (next >= facts.size()) next = 0;
+    Fact f = facts[next++];
+    if (haveLast_ && f == last_ && facts.size() > 1) {
+        if (next >= facts.size()) next = 0;
+        f = facts[next++];
     }
     return f;
 }
@@ -121,15 +121,10 @@ Problem PracticeSchedule::Next() {
         checkOrder_.pop_front();
     } else if (!learning_.empty() &&
                (known_.empty() || knownSinceNew_ >= rules_.knownPerNew || knownAsked_ >= known_.size())) {
-        fact = NextLearning();
+        fact = NextInTurn(learning_, nextLearning_);
         knownSinceNew_ = 0;
     } else if (!known_.empty()) {
-        if (nextKnown_ >= known_.size()) nextKnown_ = 0;
-        fact = known_[nextKnown_++];
-        if (haveLast_ && fact == last_ && known_.size() > 1) {
-            if (nextKnown_ >= known_.size()) nextKnown_ = 0;
-            fact = known_[nextKnown_++];
-        }
+        fact = NextInTurn(known_, nextKnown_);
         ++knownSinceNew_;
         ++knownAsked_;
     } else {

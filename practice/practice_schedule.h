@@ -74,7 +74,9 @@ private:
     void Fill(const fluency::FluencyModel& journal, Operation operation, const std::vector<Fact>& chosen);
     Fact Draw(const std::vector<Fact>& from);
     bool Chance();
-    Fact NextLearning();
+    // The fact at `next` in `facts`, moving `next` on, round to the first
+    // after the last; not the fact just asked when there is another.
+    Fact NextInTurn(const std::vector<Fact>& facts, std::size_t& next) const;
     void TakeInNew();
 
     ScheduleRules rules_;
