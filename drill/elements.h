@@ -87,7 +87,7 @@ enum class BoxAnswer : int {
 // them apart.
 enum class BoxKind {
     Welcome,        // at start-up
-    MissingChoice,  // Start pressed before all three choices were made
+    MissingChoice,  // Start pressed before all the choices were made
     TimeUp,         // the drill's time has run out
     Summary,        // the drill's figures, and whether to close the program
     ResultsFault,   // a result could not be recorded; the program ends

@@ -1,10 +1,9 @@
 #include "fluency_verdict.h"
 
+#include <algorithm>
 #include <array>
-
 #include <map>
 #include <set>
-
 
 #include "chart_series.h"
 #include "drill_figures.h"

@@ -18,8 +18,9 @@ struct Thresholds {
     std::uint32_t fewestAnswers = 5;
     // Among the recent answers, more wrong than this share is "not yet".
     double mostlyWrongShare = 0.5;
-    // Known only when the recent right, quick answers came on at least this
-    // many different days: one good day can be short-term memory.
+    // Known only when the unbroken run of right, quick answers up to the
+    // latest came on at least this many different days: one good day can
+    // be short-term memory.
     std::uint32_t knownOnDays = 2;
 };
 
