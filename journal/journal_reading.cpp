@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <QHash>
 
+#include "failure_text.h"
 #include "local_store.h"
 
 namespace journal {
@@ -80,12 +81,6 @@ std::int64_t UtcMs(const QVariant& value, Source source) {
     if (source == Source::ClassServer) return value.isNull() ? -1 : value.toLongLong();
     const QDateTime time = QDateTime::fromString(value.toString(), Qt::ISODateWithMs);
     return time.isValid() ? time.toMSecsSinceEpoch() : -1;
-}
-
-// SQLite's own result codes for a file that is no sound database.
-bool IsDamage(const QSqlError& error) {
-    const QString code = error.nativeErrorCode();
-    return code == QLatin1String("11") || code == QLatin1String("26");
 }
 
 QString Unread(const QSqlError& error, Source source = Source::LocalJournal) {
