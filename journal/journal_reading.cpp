@@ -84,7 +84,7 @@ std::int64_t UtcMs(const QVariant& value, Source source) {
 }
 
 QString Unread(const QSqlError& error, Source source = Source::LocalJournal) {
-    const QString said = error.databaseText().isEmpty() ? error.text() : error.databaseText();
+    const QString said = ServerSaid(error);
     if (source == Source::ClassServer)
         return QStringLiteral("Занятия с сервера класса не прочитаны, сервер ответил: «%1».").arg(said);
     if (IsDamage(error)) return QStringLiteral("Журнал занятий не прочитан: файл повреждён или это не журнал.");
