@@ -5,6 +5,7 @@
 #include <QSqlQuery>
 #include <QStringList>
 #include <QVariant>
+#include <chrono>
 
 #include "class_server.h"
 #include "failure_text.h"
@@ -133,8 +134,9 @@ ServerCheck CheckServer(const std::optional<std::string>& service, const std::fi
                 check.ok = false;
             } else {
                 // The sender's own parameters, and as long a wait for the
-                // connection as it allows.
-                QStringList options{QStringLiteral("connect_timeout=10")};
+                // connection as it allows, in libpq's whole seconds.
+                const auto timeout = std::chrono::ceil<std::chrono::seconds>(ClassServer::Settings{}.connectTimeout);
+                QStringList options{QStringLiteral("connect_timeout=%1").arg(timeout.count())};
                 for (const auto& [key, value] : ServerConnectionParameters(*service))
                     options += QString::fromStdString(key + "=" + value);
                 db.setConnectOptions(options.join(u';'));
