@@ -2,8 +2,6 @@
 
 #include <QMetaObject>
 
-#include "journal_location.h"
-
 namespace journal {
 
 AnswerLoader::AnswerLoader(QObject* parent) : QObject(parent) {}

@@ -5,6 +5,8 @@
 #include <QSqlQuery>
 #include <QVariant>
 
+#include "failure_text.h"
+
 namespace journal {
 
 namespace {
@@ -14,8 +16,7 @@ namespace {
 constexpr int OverviewSchemaVersion = 4;
 
 QString Unread(const QSqlError& error) {
-    const QString said = error.databaseText().isEmpty() ? error.text() : error.databaseText();
-    return QStringLiteral("Обзор класса не прочитан, сервер ответил: «%1».").arg(said);
+    return QStringLiteral("Обзор класса не прочитан, сервер ответил: «%1».").arg(ServerSaid(error));
 }
 
 // Why the server cannot give the overview, if it cannot: a schema older

@@ -6,24 +6,19 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
-#include <QString>
 #include <algorithm>
 #include <bit>
 #include <cerrno>
-#include <charconv>
 #include <climits>
-#include <cmath>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <optional>
 #include <set>
-#include <stdexcept>
 #include <system_error>
 #include <type_traits>
 #include <utility>
 
-#include "column_text.h"
 #include "failure_text.h"
 #include "local_store.h"
 #include "server_connection.h"

@@ -61,4 +61,9 @@ bool IsDamage(const QSqlError& error) {
     return code == SqliteCorrupt || code == SqliteNotADatabase;
 }
 
+QString ServerSaid(const QSqlError& error) {
+    const QString said = error.databaseText().trimmed();
+    return said.isEmpty() ? error.text().trimmed() : said;
+}
+
 }  // namespace journal

@@ -62,9 +62,10 @@ Journal::Journal(const Settings& settings, FaultLog& faults)
               [this] {
                   if (server_) server_->Wake();
               },
-              // Without a server there is nowhere for a drill held in memory to go.
+              // Without a server there is nowhere for a drill held in memory to
+              // go; with a service named, server_ is always made.
               settings.service ? std::function<void(HeldDrill)>([this](HeldDrill drill) {
-                  if (server_) server_->SendHeld(std::move(drill));
+                  server_->SendHeld(std::move(drill));
               })
                                : std::function<void(HeldDrill)>()) {}
 

@@ -6,6 +6,7 @@
 #include <atomic>
 
 #include "class_server.h"
+#include "failure_text.h"
 #include "journal.h"
 #include "journal_reading.h"
 
@@ -44,7 +45,7 @@ JournalConnection::JournalConnection(const JournalPlace& place) : name_(NewConne
         db_.setConnectOptions(QStringLiteral("service=%1;connect_timeout=5;application_name=tsifrokrut-progress")
                                   .arg(place.name));
         if (!db_.open())
-            failure_ = QStringLiteral("Сервер класса (служба «%1») недоступен: %2").arg(place.name, db_.lastError().databaseText().trimmed());
+            failure_ = QStringLiteral("Сервер класса (служба «%1») недоступен: %2").arg(place.name, ServerSaid(db_.lastError()));
         return;
     }
     const QString& file = place.name;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <QHash>
 
+#include "failure_text.h"
 #include "local_store.h"
 
 namespace journal {
@@ -82,14 +83,8 @@ std::int64_t UtcMs(const QVariant& value, Source source) {
     return time.isValid() ? time.toMSecsSinceEpoch() : -1;
 }
 
-// SQLite's own result codes for a file that is no sound database.
-bool IsDamage(const QSqlError& error) {
-    const QString code = error.nativeErrorCode();
-    return code == QLatin1String("11") || code == QLatin1String("26");
-}
-
 QString Unread(const QSqlError& error, Source source = Source::LocalJournal) {
-    const QString said = error.databaseText().isEmpty() ? error.text() : error.databaseText();
+    const QString said = ServerSaid(error);
     if (source == Source::ClassServer)
         return QStringLiteral("Занятия с сервера класса не прочитаны, сервер ответил: «%1».").arg(said);
     if (IsDamage(error)) return QStringLiteral("Журнал занятий не прочитан: файл повреждён или это не журнал.");

@@ -5,19 +5,16 @@
 #include <QSqlQuery>
 #include <QStringList>
 #include <QVariant>
+#include <chrono>
 
 #include "class_server.h"
+#include "failure_text.h"
 #include "local_store.h"
 #include "server_connection.h"
 
 namespace journal {
 
 namespace {
-
-std::string Said(const QSqlError& error) {
-    const QString text = error.databaseText().trimmed().isEmpty() ? error.text() : error.databaseText();
-    return text.trimmed().toStdString();
-}
 
 std::string InQuotes(const std::string& text) { return "«" + text + "»"; }
 
@@ -29,7 +26,8 @@ void CheckConnected(QSqlDatabase& db, ServerCheck& check) {
                                "n.oid IS NOT NULL AND has_schema_privilege(n.oid, 'USAGE') "
                                "FROM (SELECT to_regnamespace('tsifrokrut') AS oid) AS n")) ||
         !q.next()) {
-        check.lines.push_back("Сервер не ответил на вопрос о схеме: " + Said(q.lastError()) + ".");
+        check.lines.push_back("Сервер не ответил на вопрос о схеме: " + ServerSaid(q.lastError()).toStdString() +
+                              ".");
         check.ok = false;
         return;
     }
@@ -48,7 +46,8 @@ void CheckConnected(QSqlDatabase& db, ServerCheck& check) {
     }
     if (!q.exec(QStringLiteral("SELECT tsifrokrut.schema_version()")) || !q.next()) {
         check.lines.push_back("На сервере нет схемы программы «Цифрокрут» нужной версии (" +
-                              std::to_string(ServerSchemaVersion) + "); сервер ответил: " + Said(q.lastError()) +
+                              std::to_string(ServerSchemaVersion) +
+                              "); сервер ответил: " + ServerSaid(q.lastError()).toStdString() +
                               ". Администратору: выполнить файл class_server.sql в базе данных класса.");
         check.ok = false;
         return;
@@ -68,7 +67,8 @@ void CheckConnected(QSqlDatabase& db, ServerCheck& check) {
     }
 
     if (!q.exec(QStringLiteral("SELECT role, kind, full_name, classes FROM tsifrokrut.who_am_i()")) || !q.next()) {
-        check.lines.push_back("Сервер не сказал, кто такая роль подключения: " + Said(q.lastError()) + ".");
+        check.lines.push_back("Сервер не сказал, кто такая роль подключения: " +
+                              ServerSaid(q.lastError()).toStdString() + ".");
         check.ok = false;
         return;
     }
@@ -134,14 +134,15 @@ ServerCheck CheckServer(const std::optional<std::string>& service, const std::fi
                 check.ok = false;
             } else {
                 // The sender's own parameters, and as long a wait for the
-                // connection as it allows.
-                QStringList options{QStringLiteral("connect_timeout=10")};
+                // connection as it allows, in libpq's whole seconds.
+                const auto timeout = std::chrono::ceil<std::chrono::seconds>(ClassServer::Settings{}.connectTimeout);
+                QStringList options{QStringLiteral("connect_timeout=%1").arg(timeout.count())};
                 for (const auto& [key, value] : ServerConnectionParameters(*service))
                     options += QString::fromStdString(key + "=" + value);
                 db.setConnectOptions(options.join(u';'));
                 if (!db.open()) {
                     check.lines.push_back("Сервер класса (служба " + InQuotes(*service) +
-                                          ") недоступен: " + Said(db.lastError()) + ".");
+                                          ") недоступен: " + ServerSaid(db.lastError()).toStdString() + ".");
                     check.ok = false;
                 } else {
                     QSqlQuery q(db);

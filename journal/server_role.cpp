@@ -7,6 +7,8 @@
 #include <array>
 #include <utility>
 
+#include "failure_text.h"
+
 namespace journal {
 
 namespace {
@@ -25,7 +27,7 @@ ServerRoleRead ReadServerRole(const QSqlDatabase& db) {
     if (!q.exec(QStringLiteral("SELECT kind FROM tsifrokrut.who_am_i()")) || !q.next()) {
         const QSqlError error = q.lastError();
         read.failure = QStringLiteral("Сервер класса не сказал, кто такая эта учётная запись: «%1».")
-                           .arg(error.databaseText().isEmpty() ? error.text() : error.databaseText());
+                           .arg(ServerSaid(error));
         return read;
     }
     const QString kind = q.value(0).toString();

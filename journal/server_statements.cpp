@@ -16,6 +16,9 @@ std::string Text(const std::string& utf8) {
 
 namespace {
 
+// The values of one answer's row, as AddAnswerValues adds them.
+constexpr int AnswerColumns = 10;
+
 std::string Number(double value) {
     if (std::isnan(value)) return "NaN";
     if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";

@@ -20,7 +20,6 @@ const std::string& InsertDrill(Origin origin);
 std::vector<std::string> DrillValues(const StoredDrill& drill);
 
 // `rows` answers in one statement, ten values to a row.
-inline constexpr int AnswerColumns = 10;
 std::string InsertAnswers(std::size_t rows);
 void AddAnswerValues(const std::string& drillId, const StoredAnswer& answer, std::vector<std::string>& values);
 
