@@ -226,6 +226,7 @@ ClassReportContent ClassOverviewPage::Report() const {
     report.className = className_;
     report.from = today_.addDays(-6);
     report.to = today_;
+    report.made = today_;
     for (const journal::ClassFact& fact : hardestFacts_) report.hardestFacts << HardestFactLine(fact);
     for (int column = 0; column < sorted_->columnCount(); ++column)
         report.header << sorted_->headerData(column, Qt::Horizontal).toString();

@@ -86,7 +86,7 @@ qreal Title(QPainter& painter, const ClassReportContent& content) {
                   QStringLiteral("Неделя с %1 по %2. Отчёт составлен %3.")
                       .arg(russian.toString(content.from, QStringLiteral("dd.MM.yyyy")),
                            russian.toString(content.to, QStringLiteral("dd.MM.yyyy")),
-                           russian.toString(QDate::currentDate(), QStringLiteral("dd.MM.yyyy"))),
+                           russian.toString(content.made, QStringLiteral("dd.MM.yyyy"))),
                   Font(10));
     const QString facts = content.hardestFacts.isEmpty()
                               ? QStringLiteral("Трудных примеров у класса пока нет.")
