@@ -1,6 +1,5 @@
 #include "progress_window.h"
 
-#include <QAccessibleWidget>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -47,13 +46,6 @@ namespace progress {
 namespace {
 
 const QString WholeClass = QStringLiteral("Весь класс");
-
-// Qt presents a plain top-level widget as a filler; the view is presented as
-// a window, so that screen readers announce it as one.
-QAccessibleInterface* PresentAsWindow(const QString& className, QObject* object) {
-    if (className != QLatin1String(ProgressWindow::staticMetaObject.className())) return nullptr;
-    return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
-}
 
 // With a class server named: how many finished drills of the local journal
 // the server has not taken yet, and since when, in one sentence; nothing
@@ -130,8 +122,6 @@ ProgressWindow::ProgressWindow(QString journalFile, std::optional<journal::Journ
       charts_(new ChartsPage(this)),
       weakFacts_(new WeakFactsPage(this)),
       loader_(new journal::AnswerLoader(this)) {
-    static const bool presented = (QAccessible::installFactory(PresentAsWindow), true);
-    Q_UNUSED(presented);
     PresentByOwnNames(this);
     setWindowTitle(QStringLiteral("Цифрокрут — успехи"));
     setWindowIcon(QIcon(QStringLiteral(":/pictures/icon.png")));
