@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <array>
 
+#include "figures/russian_numbers.h"
 #include "pdf_document.h"
-#include "russian.h"
 
 namespace progress {
 

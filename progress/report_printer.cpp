@@ -12,10 +12,10 @@
 
 #include "charts_page.h"
 #include "figures/fluency_verdict.h"
+#include "figures/russian_numbers.h"
 #include "heat_map_model.h"
 #include "pdf_document.h"
 #include "report_layout.h"
-#include "russian.h"
 #include "weak_facts_page.h"
 
 namespace progress {
