@@ -152,6 +152,10 @@ private:
 };
 
 QAccessibleInterface* Named(const QString& className, QObject* object) {
+    // Qt presents a plain top-level widget as a filler; the named window is
+    // presented as a window, so that screen readers announce it as one.
+    if (object->isWidgetType() && NamedWindows().contains(static_cast<const QWidget*>(object)))
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
     if (className == QLatin1String("QComboBox")) {
         auto* box = static_cast<QComboBox*>(object);
         if (!box->accessibleName().isEmpty() && InNamedWindow(box)) return new NamedList(box);

@@ -14,8 +14,8 @@
 #include <QValueAxis>
 #include <algorithm>
 
+#include "figures/russian_numbers.h"
 #include "figures/value_axis.h"
-#include "russian.h"
 
 namespace progress {
 

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <limits>
 
-#include "russian.h"
+#include "figures/russian_numbers.h"
 
 namespace progress {
 

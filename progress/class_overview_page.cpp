@@ -10,7 +10,6 @@
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QSortFilterProxyModel>
 #include <QStandardPaths>
 #include <QTableView>
@@ -22,24 +21,12 @@
 #include "figures/period_words.h"
 #include "free_file_name.h"
 #include "journal/csv_writer.h"
+#include "table_csv.h"
+#include "view_controls.h"
 
 namespace progress {
 
 namespace {
-
-QPushButton* Button(const QString& text, const QString& name, const QString& description, QWidget* parent) {
-    auto* button = new QPushButton(text, parent);
-    button->setAccessibleName(name);
-    button->setAccessibleDescription(description);
-    button->setAutoDefault(true);
-    return button;
-}
-
-QLabel* Caption(const QString& text, QWidget* buddy, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setBuddy(buddy);
-    return label;
-}
 
 // Numbers for a spreadsheet: the decimal comma, a plain minus, no blanks
 // between thousands.
@@ -56,10 +43,6 @@ std::string Maybe(const std::optional<double>& value, int decimals, double scale
 }
 
 const QString Pdf = QStringLiteral(".pdf");
-
-QString DocumentsFile(const QString& name) {
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(name);
-}
 
 }  // namespace
 
@@ -86,8 +69,7 @@ ClassOverviewPage::ClassOverviewPage(QWidget* parent)
     classes_->setMinimumContentsLength(6);
     reportPeriods_->setAccessibleName(QStringLiteral("Период отчётов для родителей"));
     reportPeriods_->setAccessibleDescription(QStringLiteral("За какое время составить отчёты для родителей"));
-    for (const PeriodRow& row : Periods) reportPeriods_->addItem(QString::fromUtf8(row.listItem));
-    reportPeriods_->setCurrentIndex(1);
+    FillPeriodBox(*reportPeriods_);
 
     message_->setWordWrap(true);
     message_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
@@ -237,18 +219,14 @@ QByteArray ClassOverviewPage::Csv() const {
     return QByteArray::fromStdString(csv.Text());
 }
 
-std::optional<QString> ClassOverviewPage::SaveCsv(const QString& file) const {
-    QSaveFile out(file);
-    const QByteArray csv = Csv();
-    if (out.open(QIODevice::WriteOnly) && out.write(csv) == csv.size() && out.commit()) return std::nullopt;
-    return QStringLiteral("Таблица не сохранена в файл «%1»: %2.").arg(QDir::toNativeSeparators(file), out.errorString());
-}
+std::optional<QString> ClassOverviewPage::SaveCsv(const QString& file) const { return SaveCsvBytes(Csv(), file); }
 
 ClassReportContent ClassOverviewPage::Report() const {
     ClassReportContent report;
     report.className = className_;
     report.from = today_.addDays(-6);
     report.to = today_;
+    report.made = today_;
     for (const journal::ClassFact& fact : hardestFacts_) report.hardestFacts << HardestFactLine(fact);
     for (int column = 0; column < sorted_->columnCount(); ++column)
         report.header << sorted_->headerData(column, Qt::Horizontal).toString();
@@ -268,7 +246,7 @@ ClassOverviewPage::ReportsWritten ClassOverviewPage::WriteParentsReports(const Q
     ReportsWritten written;
     if (!reportMaker_) return written;
     const QDir dir(folder);
-    const Period period = Periods[static_cast<std::size_t>(std::max(0, reportPeriods_->currentIndex()))].period;
+    const Period period = PeriodOf(*reportPeriods_);
     const int count = model_->rowCount();
     if (progress != nullptr) progress->setRange(0, count);
     for (int row = 0; row < sorted_->rowCount(); ++row) {
@@ -306,19 +284,13 @@ QString ClassOverviewPage::FileName(const QString& suffix) const {
 }
 
 void ClassOverviewPage::AskCsv() {
-    const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Сохранить таблицу класса"),
-                                                      DocumentsFile(FileName(QStringLiteral(".csv"))),
-                                                      QStringLiteral("Таблица CSV (*.csv)"));
-    if (file.isEmpty()) return;
-    if (const auto failure = SaveCsv(file)) QMessageBox::warning(this, QStringLiteral("Ошибка"), *failure);
+    SaveAskingWhere(this, QStringLiteral("Сохранить таблицу класса"), FileName(QStringLiteral(".csv")),
+                    QStringLiteral("Таблица CSV (*.csv)"), [this](const QString& file) { return SaveCsv(file); });
 }
 
 void ClassOverviewPage::AskPdf() {
-    const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Сохранить сводку по классу"),
-                                                      DocumentsFile(FileName(Pdf)),
-                                                      QStringLiteral("Документ PDF (*.pdf)"));
-    if (file.isEmpty()) return;
-    if (const auto failure = SavePdf(file)) QMessageBox::warning(this, QStringLiteral("Ошибка"), *failure);
+    SaveAskingWhere(this, QStringLiteral("Сохранить сводку по классу"), FileName(Pdf),
+                    QStringLiteral("Документ PDF (*.pdf)"), [this](const QString& file) { return SavePdf(file); });
 }
 
 void ClassOverviewPage::AskParentsReports() {

@@ -1,6 +1,5 @@
 #include "class_report_printer.h"
 
-#include <QDir>
 #include <QFont>
 #include <QPageLayout>
 #include <QPainter>
@@ -8,7 +7,8 @@
 #include <algorithm>
 #include <array>
 
-#include "russian.h"
+#include "figures/russian_numbers.h"
+#include "pdf_document.h"
 
 namespace progress {
 
@@ -24,13 +24,6 @@ constexpr qreal CellPadding = 3;
 
 // The columns' shares of the width, as the page's table has them.
 constexpr std::array<qreal, 8> ColumnShares{0.19, 0.13, 0.05, 0.12, 0.07, 0.1, 0.11, 0.23};
-
-QFont Font(qreal pixels, bool bold = false) {
-    QFont font(QStringLiteral("Liberation Sans"));
-    font.setPixelSize(static_cast<int>(pixels));
-    font.setBold(bold);
-    return font;
-}
 
 qreal Paragraph(QPainter& painter, qreal top, const QString& text, const QFont& font) {
     painter.setFont(font);
@@ -93,7 +86,7 @@ qreal Title(QPainter& painter, const ClassReportContent& content) {
                   QStringLiteral("Неделя с %1 по %2. Отчёт составлен %3.")
                       .arg(russian.toString(content.from, QStringLiteral("dd.MM.yyyy")),
                            russian.toString(content.to, QStringLiteral("dd.MM.yyyy")),
-                           russian.toString(QDate::currentDate(), QStringLiteral("dd.MM.yyyy"))),
+                           russian.toString(content.made, QStringLiteral("dd.MM.yyyy"))),
                   Font(10));
     const QString facts = content.hardestFacts.isEmpty()
                               ? QStringLiteral("Трудных примеров у класса пока нет.")
@@ -159,14 +152,8 @@ bool PrintClassReport(const ClassReportContent& content, QPrinter& printer) {
 }
 
 std::optional<QString> SaveClassReportPdf(const ClassReportContent& content, const QString& file) {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(file);
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    printer.setCreator(QStringLiteral("Цифрокрут"));
-    printer.setDocName(QStringLiteral("Цифрокрут — класс %1").arg(content.className));
-    if (PrintClassReport(content, printer)) return std::nullopt;
-    return QStringLiteral("Отчёт не сохранён в файл «%1»: файл не удалось записать.").arg(QDir::toNativeSeparators(file));
+    return SavePdf(file, QStringLiteral("Цифрокрут — класс %1").arg(content.className),
+                   [&content](QPrinter& printer) { return PrintClassReport(content, printer); });
 }
 
 }  // namespace progress

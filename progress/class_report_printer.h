@@ -16,6 +16,7 @@ struct ClassReportContent {
     QString className;
     QDate from;  // the first day of the week
     QDate to;    // the day the overview was read
+    QDate made;  // the day the report was made, by the window's clock
     QStringList hardestFacts;  // «7 × 8 — не знают 12 из 25»
     QStringList header;
     std::vector<QStringList> rows;

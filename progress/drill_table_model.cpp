@@ -7,7 +7,7 @@
 
 #include "figures/drill_figures.h"
 #include "figures/level_words.h"
-#include "russian.h"
+#include "figures/russian_numbers.h"
 
 namespace progress {
 

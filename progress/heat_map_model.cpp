@@ -3,7 +3,7 @@
 #include <QBrush>
 #include <algorithm>
 
-#include "russian.h"
+#include "figures/russian_numbers.h"
 
 namespace progress {
 

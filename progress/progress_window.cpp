@@ -1,20 +1,16 @@
 #include "progress_window.h"
 
-#include <QAccessibleWidget>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIcon>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
-#include <QStandardPaths>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QStyle>
@@ -35,13 +31,14 @@
 #include "figures/fluency_verdict.h"
 #include "figures/level_words.h"
 #include "figures/period_words.h"
+#include "figures/russian_numbers.h"
 #include "figures/weak_facts.h"
 #include "journal/answer_loader.h"
 #include "journal/journal_faults.h"
 #include "journal/journal_location.h"
 #include "journal/server_role.h"
-#include "russian.h"
 #include "table_csv.h"
+#include "view_controls.h"
 #include "weak_facts_page.h"
 
 namespace progress {
@@ -49,27 +46,6 @@ namespace progress {
 namespace {
 
 const QString WholeClass = QStringLiteral("Весь класс");
-
-// Qt presents a plain top-level widget as a filler; the view is presented as
-// a window, so that screen readers announce it as one.
-QAccessibleInterface* PresentAsWindow(const QString& className, QObject* object) {
-    if (className != QLatin1String(ProgressWindow::staticMetaObject.className())) return nullptr;
-    return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
-}
-
-QLabel* Caption(const QString& text, QWidget* buddy, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setBuddy(buddy);
-    return label;
-}
-
-QPushButton* Button(const QString& text, const QString& name, const QString& description, QWidget* parent) {
-    auto* button = new QPushButton(text, parent);
-    button->setAccessibleName(name);
-    button->setAccessibleDescription(description);
-    button->setAutoDefault(true);
-    return button;
-}
 
 // With a class server named: how many finished drills of the local journal
 // the server has not taken yet, and since when, in one sentence; nothing
@@ -146,8 +122,6 @@ ProgressWindow::ProgressWindow(QString journalFile, std::optional<journal::Journ
       charts_(new ChartsPage(this)),
       weakFacts_(new WeakFactsPage(this)),
       loader_(new journal::AnswerLoader(this)) {
-    static const bool presented = (QAccessible::installFactory(PresentAsWindow), true);
-    Q_UNUSED(presented);
     PresentByOwnNames(this);
     setWindowTitle(QStringLiteral("Цифрокрут — успехи"));
     setWindowIcon(QIcon(QStringLiteral(":/pictures/icon.png")));
@@ -157,8 +131,7 @@ ProgressWindow::ProgressWindow(QString journalFile, std::optional<journal::Journ
     pupils_->setAccessibleDescription(QStringLiteral("Чьи занятия показать"));
     periods_->setAccessibleName(QStringLiteral("Период"));
     periods_->setAccessibleDescription(QStringLiteral("За какое время показать занятия"));
-    for (const PeriodRow& row : Periods) periods_->addItem(QString::fromUtf8(row.listItem));
-    periods_->setCurrentIndex(1);
+    FillPeriodBox(*periods_);
 
     unsent_->setWordWrap(true);
     unsent_->setAccessibleName(QStringLiteral("Неотправленные занятия"));
@@ -549,7 +522,7 @@ Selection ProgressWindow::CurrentSelection() const {
     Selection selection;
     const QVariant pupil = pupils_->currentData();
     if (pupil.isValid()) selection.pupil = pupil.toString();
-    selection.period = Periods[static_cast<std::size_t>(std::max(0, periods_->currentIndex()))].period;
+    selection.period = PeriodOf(*periods_);
     return selection;
 }
 
@@ -675,28 +648,14 @@ std::optional<QString> ProgressWindow::SaveCsv(const QString& file) const { retu
 
 std::optional<QString> ProgressWindow::SavePdf(const QString& file) const { return SaveReportPdf(Report(), file); }
 
-namespace {
-
-QString DocumentsFile(const QString& name) {
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(name);
-}
-
-}  // namespace
-
 void ProgressWindow::AskCsv() {
-    const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Сохранить таблицу занятий"),
-                                                      DocumentsFile(QStringLiteral("Занятия.csv")),
-                                                      QStringLiteral("Таблица CSV (*.csv)"));
-    if (file.isEmpty()) return;
-    if (const auto failure = SaveCsv(file)) QMessageBox::warning(this, QStringLiteral("Ошибка"), *failure);
+    SaveAskingWhere(this, QStringLiteral("Сохранить таблицу занятий"), QStringLiteral("Занятия.csv"),
+                    QStringLiteral("Таблица CSV (*.csv)"), [this](const QString& file) { return SaveCsv(file); });
 }
 
 void ProgressWindow::AskPdf() {
-    const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Сохранить отчёт"),
-                                                      DocumentsFile(ReportFileName(Report())),
-                                                      QStringLiteral("Документ PDF (*.pdf)"));
-    if (file.isEmpty()) return;
-    if (const auto failure = SavePdf(file)) QMessageBox::warning(this, QStringLiteral("Ошибка"), *failure);
+    SaveAskingWhere(this, QStringLiteral("Сохранить отчёт"), ReportFileName(Report()),
+                    QStringLiteral("Документ PDF (*.pdf)"), [this](const QString& file) { return SavePdf(file); });
 }
 
 void ProgressWindow::AskPrint() {

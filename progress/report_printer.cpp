@@ -2,7 +2,6 @@
 
 #include <QChart>
 #include <QDate>
-#include <QDir>
 #include <QGraphicsLayout>
 #include <QGraphicsScene>
 #include <QPageLayout>
@@ -13,9 +12,10 @@
 
 #include "charts_page.h"
 #include "figures/fluency_verdict.h"
+#include "figures/russian_numbers.h"
 #include "heat_map_model.h"
+#include "pdf_document.h"
 #include "report_layout.h"
-#include "russian.h"
 #include "weak_facts_page.h"
 
 namespace progress {
@@ -28,13 +28,6 @@ constexpr qreal PageHeight = 842;
 constexpr qreal Margin = 36;
 constexpr qreal Width = PageWidth - 2 * Margin;
 constexpr qreal Gap = 10;
-
-QFont Font(qreal pixels, bool bold = false) {
-    QFont font(QStringLiteral("Liberation Sans"));
-    font.setPixelSize(static_cast<int>(pixels));
-    font.setBold(bold);
-    return font;
-}
 
 constexpr auto Wrapped = Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop;
 
@@ -342,14 +335,8 @@ bool PrintReport(const ReportContent& content, QPrinter& printer) {
 }
 
 std::optional<QString> SaveReportPdf(const ReportContent& content, const QString& file) {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(file);
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    printer.setCreator(QStringLiteral("Цифрокрут"));
-    printer.setDocName(QStringLiteral("Цифрокрут — успехи: %1, %2").arg(content.pupil, DaysInWords(content.days)));
-    if (PrintReport(content, printer)) return std::nullopt;
-    return QStringLiteral("Отчёт не сохранён в файл «%1»: файл не удалось записать.").arg(QDir::toNativeSeparators(file));
+    return SavePdf(file, QStringLiteral("Цифрокрут — успехи: %1, %2").arg(content.pupil, DaysInWords(content.days)),
+                   [&content](QPrinter& printer) { return PrintReport(content, printer); });
 }
 
 }  // namespace progress

@@ -25,11 +25,14 @@ QByteArray TableCsv(const QAbstractItemModel& model) {
     return QByteArray::fromStdString(csv.Text());
 }
 
-std::optional<QString> SaveTableCsv(const QAbstractItemModel& model, const QString& file) {
+std::optional<QString> SaveCsvBytes(const QByteArray& csv, const QString& file) {
     QSaveFile out(file);
-    const QByteArray csv = TableCsv(model);
     if (out.open(QIODevice::WriteOnly) && out.write(csv) == csv.size() && out.commit()) return std::nullopt;
     return QStringLiteral("Таблица не сохранена в файл «%1»: %2.").arg(QDir::toNativeSeparators(file), out.errorString());
+}
+
+std::optional<QString> SaveTableCsv(const QAbstractItemModel& model, const QString& file) {
+    return SaveCsvBytes(TableCsv(model), file);
 }
 
 }  // namespace progress

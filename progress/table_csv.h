@@ -11,6 +11,9 @@ namespace progress {
 // header row.
 QByteArray TableCsv(const QAbstractItemModel& model);
 
+// Writes `csv` to `file` whole or not at all; why not, in Russian.
+std::optional<QString> SaveCsvBytes(const QByteArray& csv, const QString& file);
+
 // Writes the table to `file` whole or not at all; why not, in Russian.
 std::optional<QString> SaveTableCsv(const QAbstractItemModel& model, const QString& file);
 

@@ -7,8 +7,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "figures/russian_numbers.h"
 #include "heat_map_model.h"
-#include "russian.h"
 
 namespace progress {
 

@@ -55,7 +55,7 @@ private:
 
     QStringList moduleFolders_;
     std::vector<JournalCall> waiting_;
-    bool moduleLoadTried_ = false;  // whether the late module was looked for
+    bool moduleLoadTried_ = false;  // whether the sound-and-journal plug-in was looked for
     std::unique_ptr<drill::DrillJournal> journal_;
     QWidget* shown_ = nullptr;
 };
